@@ -1,0 +1,110 @@
+// The translation store. Every shown text is written in English and passed through
+// Lang().GetItemName(), which answers it in the current language or returns it unchanged.
+// Portable: the resource reading and the process-wide instance live in LangResource.cpp.
+#pragma once
+
+#include "../engine/Exceptions.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// Raised for an unusable language file or an unknown language name.
+class ELanguageError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Decodes UTF-8 into wchar_t text (UTF-16 on Windows). Malformed bytes become U+FFFD
+// instead of stopping the decoder, so a damaged file still loads what it can.
+std::wstring Utf8ToWide(std::string_view utf8);
+
+// Simple case folding (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic, full-width Latin):
+// enough for section names and keys, which are meant to be matched without regard to case.
+wchar_t FoldCaseChar(wchar_t c);
+std::wstring FoldCase(std::wstring_view text);
+
+// The section to show when the user has chosen none, from a Windows language id
+// (primary language in the low 10 bits, sub-language above).
+std::wstring DefaultLanguageNameFor(uint16_t langId);
+
+class TLanguage {
+public:
+    // Returns the bytes of the embedded language file.
+    using TResourceSource = std::function<std::string()>;
+
+    // An empty store with no embedded file behind it.
+    TLanguage() = default;
+    // Fills the store from `source` at once; may raise like LoadFromResource.
+    explicit TLanguage(TResourceSource source);
+
+    void SetResourceSource(TResourceSource source) { FResourceSource = std::move(source); }
+
+    const std::wstring& CurrLang() const noexcept { return FCurrLang; }
+    // Accepts the name of a section that has at least one entry, letter case ignored, and keeps
+    // it in the letter case given; raises "No such language: <name>" otherwise.
+    void SetCurrLang(const std::wstring& Value);
+
+    bool IsEnglish() const noexcept { return FCurrLang == L"English"; }
+    bool IsExternal() const noexcept { return FIsExternal; }
+
+    // Replaces the whole store with the embedded file. The current language is kept.
+    void LoadFromResource();
+    // Makes a one-language file the whole store and its language the current one. A file that
+    // cannot be read or is refused leaves the store as it was.
+    void LoadFromFile(const std::wstring& FileName);
+    // Replaces the whole store with a language file's text; neither the current language nor
+    // the external flag changes.
+    void LoadFromText(const std::string& utf8);
+
+    // Section names, sorted without regard to case.
+    void GetLanguages(std::vector<std::wstring>& Languages) const;
+    std::vector<std::wstring> GetLanguages() const;
+
+    // The translation of `ItemName` in the current language, or `ItemName` itself when the
+    // language or the entry is missing. An entry with an empty value answers an empty text.
+    std::wstring GetItemName(const std::wstring& ItemName) const;
+
+private:
+    struct TFoldHash {
+        size_t operator()(const std::wstring& key) const noexcept;
+    };
+    struct TFoldEqual {
+        bool operator()(const std::wstring& a, const std::wstring& b) const noexcept;
+    };
+    struct TSection {
+        std::wstring Name;
+        // Keyed case-insensitively; the first entry of a key wins.
+        std::unordered_map<std::wstring, std::wstring, TFoldHash, TFoldEqual> Items;
+    };
+    using TSections = std::vector<TSection>;
+
+    static TSections Parse(const std::string& utf8);
+    static const TSection* FindSection(const TSections& sections, const std::wstring& name);
+    void ReplaceSections(TSections sections);
+    void FindCurrSection();
+
+    TResourceSource FResourceSource;
+    TSections FSections;
+    std::wstring FCurrLang;
+    bool FIsExternal = false;
+    // Index of FCurrLang's section (npos when absent), found once per change so that
+    // GetItemName does a single hash lookup.
+    static constexpr size_t npos = static_cast<size_t>(-1);
+    size_t FCurrSection = npos;
+};
+
+// Windows side, defined in LangResource.cpp.
+
+// The process-wide store, filled from the embedded file on first use. When the embedded file
+// cannot be read, that first call raises and the store stays empty (every text English).
+TLanguage& Lang();
+// Bytes of the RCDATA resource "LANGUAGES" of the program file.
+std::string ReadLanguagesResource();
+// DefaultLanguageNameFor() of the calling thread's locale; called on the main thread at start.
+std::wstring DefaultLanguageName();

@@ -1,0 +1,45 @@
+// Windows side of the language store: the embedded language file, the user's default
+// language and the process-wide store.
+#include "LangClass.h"
+
+#include <windows.h>
+
+#include <exception>
+#include <mutex>
+
+std::string ReadLanguagesResource() {
+    // Resource handles belong to the module and are never freed, so no owner is needed here.
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC info = FindResourceW(module, L"LANGUAGES", MAKEINTRESOURCEW(10)); // RT_RCDATA
+    if (!info)
+        throw ELanguageError(L"Resource LANGUAGES not found");
+    const HGLOBAL data = LoadResource(module, info);
+    const DWORD size = SizeofResource(module, info);
+    const void* bytes = data ? LockResource(data) : nullptr;
+    if (!bytes)
+        throw ELanguageError(L"Resource LANGUAGES cannot be read");
+    return std::string(static_cast<const char*>(bytes), size);
+}
+
+std::wstring DefaultLanguageName() {
+    return DefaultLanguageNameFor(LANGIDFROMLCID(GetThreadLocale()));
+}
+
+TLanguage& Lang() {
+    static TLanguage instance;
+    static std::once_flag loaded;
+    // Only the first caller hears of a missing embedded file; afterwards the empty store
+    // answers every text in English instead of failing each lookup again.
+    std::exception_ptr failure;
+    std::call_once(loaded, [&] {
+        instance.SetResourceSource(&ReadLanguagesResource);
+        try {
+            instance.LoadFromResource();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    return instance;
+}
