@@ -1,0 +1,138 @@
+#include "app/StartUp.h"
+
+#include "app/CmdLineUtil.h"
+#include "app/MainGUI.h"
+#include "app/RegistryUtil.h"
+#include "engine/Common.h"
+#include "engine/Exceptions.h"
+#include "engine/Format.h"
+#include "engine/VirtualVolumeSDK.h"
+#include "ui/Prompt.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+const wchar_t* const ProductName = L"Norvaxa RAM Disk";
+const wchar_t* const DriverFileName = L"kaldrex.sys";
+const wchar_t* const SetupInfoFileName = L"kaldport.inf";
+
+namespace {
+bool GHiddenStart = false;
+}
+
+bool HiddenStart() { return GHiddenStart; }
+
+TStartOptions ParseStartOptions(const std::wstring& CommandLine) {
+    std::vector<std::wstring> params = SplitCommandLine(CommandLine);
+    TStartOptions options;
+    options.HasParams = params.size() > 1;
+    if (HasSwitch(params, L"install"))
+        options.Kind = TRunKind::rkInstall;
+    else if (HasSwitch(params, L"uninstall"))
+        options.Kind = TRunKind::rkUninstall;
+    options.Hidden = options.Kind == TRunKind::rkManager && HasSwitch(params, L"hide");
+    return options;
+}
+
+bool InstallDriver(const std::wstring& Folder) {
+    std::wstring driver = Folder + DriverFileName;
+    std::wstring setupInfo = Folder + SetupInfoFileName;
+    OSTRA_BOOL restartNeeded = 0; // the engine's business; not read
+    return OstraInstallEngine(ProductName, 1, driver.c_str(), setupInfo.c_str(), 1, &restartNeeded) != 0;
+}
+
+bool UninstallDriver(const std::wstring& Folder) {
+    std::wstring driver = Folder + DriverFileName;
+    std::wstring setupInfo = Folder + SetupInfoFileName;
+    return OstraUninstallEngine(driver.c_str(), setupInfo.c_str()) != 0;
+}
+
+std::wstring DriverFailureText(uint32_t Code) {
+    return FormatText(L"Unable to install/uninstall disk driver: %8x %s", {Code, SystemErrorText(Code)});
+}
+
+void ReportDriverFailure() {
+    uint32_t code = OstraGetErrorCode();
+    Prompt().MessageBox(nullptr, DriverFailureText(code), L"Error", MB_OK | MB_ICONERROR);
+}
+
+bool ReadNoAutoLoad() {
+    TRegKey key = OpenSettingsKey();
+    return ReadRegBool(key.Get(), SettingsSection, L"NoAutoLoad", false);
+}
+
+void BuildHandOff(const std::wstring& RawCommandLine, bool HasParams, COPYDATASTRUCT& Record) {
+    ZeroMemory(&Record, sizeof(Record));
+    if (HasParams) {
+        Record.dwData = CD_COMMAND_LINE;
+        Record.cbData = static_cast<DWORD>((RawCommandLine.size() + 1) * sizeof(wchar_t));
+        Record.lpData = const_cast<wchar_t*>(RawCommandLine.c_str());
+    } else {
+        Record.dwData = CD_SHOW_WINDOW;
+    }
+}
+
+bool HandOffToRunningInstance(const std::wstring& RawCommandLine, bool HasParams) {
+    HWND running = FindWindowW(TNvMainGUIForm::ClassName, nullptr);
+    if (!running)
+        return false;
+    COPYDATASTRUCT record;
+    BuildHandOff(RawCommandLine, HasParams, record);
+    SendMessageW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+    return true;
+}
+
+namespace {
+
+int RunManager() {
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    // System Restore is switched off through automation on this thread.
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    int exitCode = 0;
+    {
+        TNvMainGUIForm form;
+        form.Create(!GHiddenStart);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return exitCode;
+}
+
+} // namespace
+
+int RunProgram(const std::wstring& RawCommandLine) {
+    try {
+        TStartOptions options = ParseStartOptions(RawCommandLine);
+        switch (options.Kind) {
+        case TRunKind::rkInstall:
+            if (!InstallDriver(ProgramFolder()))
+                ReportDriverFailure();
+            return 0;
+        case TRunKind::rkUninstall:
+            if (!UninstallDriver(ProgramFolder()))
+                ReportDriverFailure();
+            return 0;
+        case TRunKind::rkManager:
+            break;
+        }
+        GHiddenStart = options.Hidden;
+        if (GHiddenStart && ReadNoAutoLoad())
+            return 0;
+        if (HandOffToRunningInstance(RawCommandLine, options.HasParams))
+            return 0;
+        return RunManager();
+    } catch (const Exception& e) {
+        ShowErrorReport(nullptr, e.Message());
+    } catch (const std::exception& e) {
+        std::string text = e.what();
+        ShowErrorReport(nullptr, std::wstring(text.begin(), text.end()));
+    }
+    return 0;
+}

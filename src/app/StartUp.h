@@ -1,0 +1,46 @@
+// The program's entry decisions: driver installation and removal, the hidden
+// start, and the hand-off to a manager already running on this desktop.
+#pragma once
+
+#include <windows.h>
+#include <cstdint>
+#include <string>
+
+constexpr ULONG_PTR CD_COMMAND_LINE = 4000;
+constexpr ULONG_PTR CD_SHOW_WINDOW = 4001;
+
+extern const wchar_t* const ProductName;     // "Norvaxa RAM Disk"
+extern const wchar_t* const DriverFileName;  // "kaldrex.sys"
+extern const wchar_t* const SetupInfoFileName; // "kaldport.inf"
+
+enum class TRunKind { rkInstall, rkUninstall, rkManager };
+
+struct TStartOptions {
+    TRunKind Kind = TRunKind::rkManager;
+    bool Hidden = false;    // "hide" given
+    bool HasParams = false; // at least one parameter besides the program
+};
+
+TStartOptions ParseStartOptions(const std::wstring& CommandLine);
+
+// The process-wide hidden-start flag, set once at entry.
+bool HiddenStart();
+
+// Install or remove the driver from the two files in Folder (with its
+// trailing separator); false on failure, the engine's error code then holds.
+bool InstallDriver(const std::wstring& Folder);
+bool UninstallDriver(const std::wstring& Folder);
+// "Unable to install/uninstall disk driver: %8x %s"
+std::wstring DriverFailureText(uint32_t Code);
+void ReportDriverFailure();
+
+// NoAutoLoad of the per-user settings; missing or not a number = false.
+bool ReadNoAutoLoad();
+
+// Fills the hand-off record for RawCommandLine; the record points into it.
+void BuildHandOff(const std::wstring& RawCommandLine, bool HasParams, COPYDATASTRUCT& Record);
+// Sends the record to a running manager; false when none runs.
+bool HandOffToRunningInstance(const std::wstring& RawCommandLine, bool HasParams);
+
+// The whole start-up; returns the process exit code.
+int RunProgram(const std::wstring& RawCommandLine);
