@@ -10,17 +10,25 @@ bash "$ROOT/scripts/build.sh"
 unset DISPLAY
 source "$ROOT/scripts/xdisplay.sh"
 
-export WINEPREFIX="$BUILD/wineprefix"
+# A clean prefix and clean engine state for every run, apart from any other
+# run going on at the same time.
+export NORVAXA_WINEPREFIX="$BUILD/wineprefix.$$"
+export NORVAXA_TEST_STATE="$BUILD/teststate.$$"
+export WINEPREFIX="$NORVAXA_WINEPREFIX"
 export WINEDEBUG=-all
-# A clean prefix and clean engine state for every run.
-wineserver -k 2>/dev/null || true
-rm -rf "$WINEPREFIX" "$BUILD/teststate"
+rm -rf "$WINEPREFIX" "$NORVAXA_TEST_STATE"
 "$BUILD/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
 wineserver -w
 # One Wine server for the whole run instead of one per test program.
 wineserver -p
+# Start Wine's own background processes (services, the desktop window) now,
+# with their output going nowhere: started by a test program they would keep
+# its output pipe open and CTest would wait for them until its time-out.
+"$BUILD/wine-run.sh" wineboot >/dev/null 2>&1 </dev/null || true
+"$BUILD/wine-run.sh" "$BUILD/bin/MinimalWindow.exe" --close >/dev/null 2>&1 </dev/null || true
 cleanup() {
   wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX" "$WINEPREFIX.lock" "$NORVAXA_TEST_STATE"
   if [ -n "${NORVAXA_XVFB_PID:-}" ]; then kill "$NORVAXA_XVFB_PID" 2>/dev/null || true; fi
 }
 trap cleanup EXIT

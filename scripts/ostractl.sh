@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Runs the stand-in engine's controller in the manager's Wine prefix:
+#   bash scripts/ostractl.sh list
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${NORVAXA_BUILD_DIR:-$ROOT/build}"
+export NORVAXA_WINEPREFIX="${NORVAXA_WINEPREFIX:-$BUILD/runprefix}"
+exec "$BUILD/wine-run.sh" "$BUILD/bin/ostractl.exe" "$@"
