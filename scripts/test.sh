@@ -19,6 +19,10 @@ export WINEDEBUG=-all
 rm -rf "$WINEPREFIX" "$NORVAXA_TEST_STATE"
 "$BUILD/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
 wineserver -w
+# Drive Q: is a real folder, for tests that need files on a drive root
+# (Wine makes a drive from a link in the prefix's dosdevices folder).
+mkdir -p "$NORVAXA_TEST_STATE/drive-q"
+ln -sfn "$NORVAXA_TEST_STATE/drive-q" "$WINEPREFIX/dosdevices/q:"
 # One Wine server for the whole run instead of one per test program.
 wineserver -p
 # Start Wine's own background processes (services, the desktop window) now,
