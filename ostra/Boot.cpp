@@ -20,7 +20,9 @@ bool FaultArmed(const char* Operation) {
     }
 }
 
-const uint8_t* Bytes(const OSTRA_AUTO_VOLUME_DATA* Record) { return reinterpret_cast<const uint8_t*>(Record); }
+const uint8_t* Bytes(const OSTRA_AUTO_VOLUME_DATA* Record) {
+    return reinterpret_cast<const uint8_t*>(Record);
+}
 
 } // namespace
 

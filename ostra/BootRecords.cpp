@@ -8,7 +8,9 @@ namespace ostra {
 
 namespace {
 
-size_t Align(size_t Value, size_t To) { return (Value + To - 1) / To * To; }
+size_t Align(size_t Value, size_t To) {
+    return (Value + To - 1) / To * To;
+}
 
 OSTRA_AUTO_VOLUME_DATA Fixed(const uint8_t* Record) {
     OSTRA_AUTO_VOLUME_DATA d;
@@ -65,7 +67,8 @@ std::string BuildBootRecords(const std::vector<TBootRegistration>& Registrations
 
 size_t BootRecordLength(const uint8_t* Record) {
     OSTRA_AUTO_VOLUME_DATA d = Fixed(Record);
-    return Align(Align(BootTrailerOffset + d.VolumeLabelSize, 2) + d.ImageFilePathSize + d.InitialFoldersSize, 8);
+    return Align(Align(BootTrailerOffset + d.VolumeLabelSize, 2) + d.ImageFilePathSize + d.InitialFoldersSize,
+                 8);
 }
 
 const char* BootRecordLabel(const uint8_t* Record) {

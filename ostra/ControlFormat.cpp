@@ -48,9 +48,9 @@ std::string Utf8(const std::wstring& Text) {
 
 std::string FormatVolumeLine(const TVolume& V, const std::string& ImageUtf8, const std::string& LabelUtf8) {
     char head[160];
-    std::snprintf(head, sizeof(head), "%016llX %c %llu %u %s %s %s ", static_cast<unsigned long long>(V.Handle),
-                  V.Letter ? static_cast<char>(V.Letter) : '-', static_cast<unsigned long long>(V.Size),
-                  V.FileSystem, V.InMemory ? "memory" : "image",
+    std::snprintf(head, sizeof(head), "%016llX %c %llu %u %s %s %s ",
+                  static_cast<unsigned long long>(V.Handle), V.Letter ? static_cast<char>(V.Letter) : '-',
+                  static_cast<unsigned long long>(V.Size), V.FileSystem, V.InMemory ? "memory" : "image",
                   (V.MountProperties & PROP_REMOVABLE) ? "removable" : "fixed",
                   V.SessionOnly ? "session" : "global");
     std::string line = head;
@@ -62,12 +62,12 @@ std::string FormatVolumeLine(const TVolume& V, const std::string& ImageUtf8, con
     return line + tail + "\n";
 }
 
-std::string FormatBootLine(const TBootRegistration& B, const std::string& ImageUtf8, const std::string& LabelUtf8,
-                           const std::vector<std::string>& FoldersUtf8) {
+std::string FormatBootLine(const TBootRegistration& B, const std::string& ImageUtf8,
+                           const std::string& LabelUtf8, const std::vector<std::string>& FoldersUtf8) {
     char head[160];
     std::snprintf(head, sizeof(head), "%c %llu %u %08X %u %u %u %u ", static_cast<char>(B.Letter),
-                  static_cast<unsigned long long>(B.Size), B.FileSystem, B.MountFlags, B.NumaNode, B.Properties,
-                  B.AutoFlushFlags, B.AutoFlushPeriod);
+                  static_cast<unsigned long long>(B.Size), B.FileSystem, B.MountFlags, B.NumaNode,
+                  B.Properties, B.AutoFlushFlags, B.AutoFlushPeriod);
     std::string line = head;
     line += B.ImagePath.empty() ? std::string("-") : Quote(ImageUtf8);
     line += ' ' + Quote(LabelUtf8);

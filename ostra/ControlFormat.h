@@ -11,7 +11,8 @@ namespace ostra {
 
 // Texts reach the line already in UTF-8 (labels are ANSI at the engine; the
 // caller converts them).
-std::string FormatVolumeLine(const TVolume& Volume, const std::string& ImageUtf8, const std::string& LabelUtf8);
+std::string FormatVolumeLine(const TVolume& Volume, const std::string& ImageUtf8,
+                             const std::string& LabelUtf8);
 std::string FormatBootLine(const TBootRegistration& Boot, const std::string& ImageUtf8,
                            const std::string& LabelUtf8, const std::vector<std::string>& FoldersUtf8);
 

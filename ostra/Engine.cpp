@@ -5,7 +5,9 @@
 
 using namespace ostra;
 
-OSTRA_API uint32_t __stdcall OstraGetErrorCode() { return LastEngineError(); }
+OSTRA_API uint32_t __stdcall OstraGetErrorCode() {
+    return LastEngineError();
+}
 
 OSTRA_API void __stdcall OstraFree(void** Buffer) {
     if (Buffer && *Buffer && FreeEngineBuffer(*Buffer))
@@ -25,9 +27,9 @@ OSTRA_API OSTRA_BOOL __stdcall OstraGetMemoryInformation(uint64_t* FreeBytes, ui
     });
 }
 
-OSTRA_API OSTRA_BOOL __stdcall OstraInstallEngine(const wchar_t* DisplayName, OSTRA_BOOL, const wchar_t* DriverPath,
-                                                  const wchar_t* SetupInfoPath, OSTRA_BOOL Overwrite,
-                                                  OSTRA_BOOL* RestartNeeded) {
+OSTRA_API OSTRA_BOOL __stdcall OstraInstallEngine(const wchar_t* DisplayName, OSTRA_BOOL,
+                                                  const wchar_t* DriverPath, const wchar_t* SetupInfoPath,
+                                                  OSTRA_BOOL Overwrite, OSTRA_BOOL* RestartNeeded) {
     return Guarded([&] {
         if (RestartNeeded)
             *RestartNeeded = 0;

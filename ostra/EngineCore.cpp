@@ -19,7 +19,9 @@ bool RunningOnWine() {
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
-std::wstring DriveName(wchar_t Letter) { return std::wstring(1, Letter) + L":"; }
+std::wstring DriveName(wchar_t Letter) {
+    return std::wstring(1, Letter) + L":";
+}
 
 void MapDrive(wchar_t Letter, const std::wstring& Target) {
     if (!RunningOnWine())
@@ -65,7 +67,8 @@ void MakeFolders(std::wstring Base, const std::wstring& Relative) {
     while (start <= Relative.size()) {
         size_t end = Relative.find(L'\\', start);
         std::wstring part = Relative.substr(start, end == std::wstring::npos ? end : end - start);
-        if (!part.empty() && part != L"." && part != L".." && part.find_first_of(L":/") == std::wstring::npos) {
+        if (!part.empty() && part != L"." && part != L".." &&
+            part.find_first_of(L":/") == std::wstring::npos) {
             Base += L"\\" + part;
             CreateDirectoryW(Base.c_str(), nullptr);
         }

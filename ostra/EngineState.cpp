@@ -33,7 +33,9 @@ TBootRegistration* TEngineState::FindBoot(wchar_t Letter) {
     return nullptr;
 }
 
-uint64_t TEngineState::NewHandle() { return HandleFor(++HandleCounter); }
+uint64_t TEngineState::NewHandle() {
+    return HandleFor(++HandleCounter);
+}
 
 void TEngineState::PostEvent(uint64_t Handle, uint32_t Event) {
     Events.push_back({++EventSequence, Handle, Event});
@@ -78,7 +80,9 @@ namespace {
 const char* Hex = "0123456789ABCDEF";
 
 // "~" is kept out too: alone it marks an empty field.
-bool Plain(unsigned Unit) { return Unit > 0x20 && Unit < 0x7E && Unit != '\\'; }
+bool Plain(unsigned Unit) {
+    return Unit > 0x20 && Unit < 0x7E && Unit != '\\';
+}
 
 int HexValue(char C) {
     if (C >= '0' && C <= '9')
@@ -90,7 +94,9 @@ int HexValue(char C) {
     return -1;
 }
 
-[[noreturn]] void Corrupt() { throw TEngineFailure{ErrFileCorrupt}; }
+[[noreturn]] void Corrupt() {
+    throw TEngineFailure{ErrFileCorrupt};
+}
 
 unsigned ReadHex(const std::string& Text, size_t& Pos, int Digits) {
     unsigned value = 0;
@@ -235,7 +241,11 @@ std::string SerialiseState(const TEngineState& S) {
     for (const auto& b : S.Boot) {
         TFieldWriter w;
         w << "boot";
-        w.Num(static_cast<uint16_t>(b.Letter)).Num(b.MountFlags).Num(b.NumaNode).Num(b.Properties).Num(b.Size);
+        w.Num(static_cast<uint16_t>(b.Letter))
+            .Num(b.MountFlags)
+            .Num(b.NumaNode)
+            .Num(b.Properties)
+            .Num(b.Size);
         w.Num(b.FileSystem).Text(b.Label).Text(b.ImagePath).Num(b.AutoFlushFlags).Num(b.AutoFlushPeriod);
         w.Num(b.Folders.size());
         for (const auto& f : b.Folders)
@@ -333,15 +343,33 @@ TEngineState ParseState(const std::string& Text) {
 
 const std::vector<std::string>& FaultableOperations() {
     static const std::vector<std::string> names = {
-        "OstraInitialize",           "OstraIsLetterUsed",           "OstraCreateMemoryVolumeEx",
-        "OstraMountImage",           "OstraCreateLink",             "OstraUnmount",
-        "OstraUnmountEx",            "OstraSaveImage",              "OstraSaveImageEx",
-        "OstraSetFlushState",        "OstraSetProperties",          "OstraQueryVolumeInformation",
-        "OstraFindVolumeByLetter",   "OstraIsMemoryVolume",         "OstraGetVolumes",
-        "OstraGetImageFilePath",     "OstraCreateImage",            "OstraAddAutoVolumeEx",
-        "OstraDeleteAutoVolume",     "OstraDeleteAllAutoVolumes",   "OstraGetAutoVolumes",
-        "OstraGetNextAutoVolume",    "OstraGetAutoVolumeImagePath", "OstraGetAutoVolumeLabel",
-        "OstraGetInitialFolders",    "OstraGetMemoryInformation",   "OstraInstallEngine",
+        "OstraInitialize",
+        "OstraIsLetterUsed",
+        "OstraCreateMemoryVolumeEx",
+        "OstraMountImage",
+        "OstraCreateLink",
+        "OstraUnmount",
+        "OstraUnmountEx",
+        "OstraSaveImage",
+        "OstraSaveImageEx",
+        "OstraSetFlushState",
+        "OstraSetProperties",
+        "OstraQueryVolumeInformation",
+        "OstraFindVolumeByLetter",
+        "OstraIsMemoryVolume",
+        "OstraGetVolumes",
+        "OstraGetImageFilePath",
+        "OstraCreateImage",
+        "OstraAddAutoVolumeEx",
+        "OstraDeleteAutoVolume",
+        "OstraDeleteAllAutoVolumes",
+        "OstraGetAutoVolumes",
+        "OstraGetNextAutoVolume",
+        "OstraGetAutoVolumeImagePath",
+        "OstraGetAutoVolumeLabel",
+        "OstraGetInitialFolders",
+        "OstraGetMemoryInformation",
+        "OstraInstallEngine",
         "OstraUninstallEngine",
     };
     return names;

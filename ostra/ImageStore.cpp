@@ -30,7 +30,9 @@ private:
     HANDLE FHandle;
 };
 
-[[noreturn]] void FailWith(DWORD Code) { throw TEngineFailure{Code ? Code : ErrInternalError}; }
+[[noreturn]] void FailWith(DWORD Code) {
+    throw TEngineFailure{Code ? Code : ErrInternalError};
+}
 
 bool ReadAll(HANDLE File, void* Buffer, size_t Length) {
     auto* p = static_cast<uint8_t*>(Buffer);
@@ -159,14 +161,15 @@ bool SafeRelativeName(const std::wstring& Name) {
 
 uint32_t ReadImage(const std::wstring& Path, const std::wstring& Password, TImageHeader& Header,
                    std::string& Contents) {
-    TFile file(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    TFile file(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
     if (!file.Valid() || !GetFileSizeEx(file.Get(), &size))
         return isCannotOpen;
     uint8_t bytes[ImageHeaderSize] = {};
-    size_t length = size.QuadPart < static_cast<LONGLONG>(ImageHeaderSize) ? static_cast<size_t>(size.QuadPart)
-                                                                             : ImageHeaderSize;
+    size_t length = size.QuadPart < static_cast<LONGLONG>(ImageHeaderSize)
+                        ? static_cast<size_t>(size.QuadPart)
+                        : ImageHeaderSize;
     if (length > 0 && !ReadAll(file.Get(), bytes, length))
         return isCannotOpen;
     uint32_t status = DecodeImageHeader(bytes, length, static_cast<uint64_t>(size.QuadPart), Header);
@@ -188,7 +191,8 @@ void WriteImage(const std::wstring& Path, TImageHeader Header, const std::string
     Header.HasPassword = !Password.empty();
     if (Header.HasPassword) {
         TAlgorithm rng(BCRYPT_RNG_ALGORITHM);
-        if (!rng.Get() || BCryptGenRandom(rng.Get(), Header.Salt.data(), static_cast<ULONG>(Header.Salt.size()), 0))
+        if (!rng.Get() ||
+            BCryptGenRandom(rng.Get(), Header.Salt.data(), static_cast<ULONG>(Header.Salt.size()), 0))
             FailWith(ErrInternalError);
         Header.PasswordHash = PasswordHash(Header.Salt, Password);
     }
@@ -221,7 +225,8 @@ void WriteImage(const std::wstring& Path, TImageHeader Header, const std::string
         DeleteFileW(target.c_str());
         std::rethrow_exception(failure);
     }
-    if (Replace && !MoveFileExW(target.c_str(), Path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (Replace &&
+        !MoveFileExW(target.c_str(), Path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DWORD code = GetLastError();
         DeleteFileW(target.c_str());
         FailWith(code);

@@ -90,8 +90,9 @@ TStateLock::~TStateLock() {
 
 TEngineState LoadState() {
     std::wstring path = StateFolder() + L"state.txt";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
@@ -132,8 +133,12 @@ void SaveState(const TEngineState& State) {
         FailWithLastError();
 }
 
-void SetLastEngineError(uint32_t Code) { ThreadError = Code; }
-uint32_t LastEngineError() { return ThreadError; }
+void SetLastEngineError(uint32_t Code) {
+    ThreadError = Code;
+}
+uint32_t LastEngineError() {
+    return ThreadError;
+}
 
 void RemoveTree(const std::wstring& Folder) {
     WIN32_FIND_DATAW found;

@@ -66,7 +66,9 @@ OSTRA_BOOL Unmount(const char* Operation, uint64_t Handle, bool Force, bool Wipe
     });
 }
 
-std::wstring Text(const wchar_t* Value) { return Value ? Value : L""; }
+std::wstring Text(const wchar_t* Value) {
+    return Value ? Value : L"";
+}
 
 } // namespace
 
@@ -90,7 +92,8 @@ OSTRA_API OSTRA_BOOL __stdcall OstraCreateMemoryVolumeEx(uint32_t AlgorithmId, u
                                                          const wchar_t* ImagePath, const wchar_t* Password,
                                                          uint32_t Properties, uint32_t NumaNode,
                                                          uint32_t FileSystem, uint32_t FormatFlags,
-                                                         const char* Label, OSTRA_MOUNT_INFORMATION* MountInfo) {
+                                                         const char* Label,
+                                                         OSTRA_MOUNT_INFORMATION* MountInfo) {
     TNewVolume request;
     request.InMemory = true;
     request.AlgorithmId = AlgorithmId;
@@ -179,7 +182,8 @@ OSTRA_API OSTRA_BOOL __stdcall OstraSetFlushState(uint64_t VolumeHandle, uint32_
     });
 }
 
-OSTRA_API OSTRA_BOOL __stdcall OstraSetProperties(uint64_t VolumeHandle, uint32_t SetBits, uint32_t ClearBits) {
+OSTRA_API OSTRA_BOOL __stdcall OstraSetProperties(uint64_t VolumeHandle, uint32_t SetBits,
+                                                  uint32_t ClearBits) {
     return Guarded([&] {
         Transact("OstraSetProperties", [&](TEngineState& s) {
             TVolume& v = VolumeOf(s, VolumeHandle);
@@ -190,7 +194,8 @@ OSTRA_API OSTRA_BOOL __stdcall OstraSetProperties(uint64_t VolumeHandle, uint32_
     });
 }
 
-OSTRA_API OSTRA_BOOL __stdcall OstraQueryVolumeInformation(uint64_t VolumeHandle, OSTRA_VOLUME_INFORMATION* Info) {
+OSTRA_API OSTRA_BOOL __stdcall OstraQueryVolumeInformation(uint64_t VolumeHandle,
+                                                           OSTRA_VOLUME_INFORMATION* Info) {
     return Guarded([&] {
         Require(Info != nullptr);
         Transact("OstraQueryVolumeInformation", [&](TEngineState& s) {

@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,17 @@ namespace {
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-const char* Usage = "usage: ostractl list | boot | eject LETTER | busy LETTER on|off | fail OPERATION CODE [COUNT]\n"
-                    "              | memory [BYTES|auto] | restart | reset | folder LETTER | driver\n";
+const char* Usage =
+    "usage: ostractl list | boot | eject LETTER | busy LETTER on|off | fail OPERATION CODE [COUNT]\n"
+    "              | memory [BYTES|auto] | restart | reset | folder LETTER | driver\n";
 
 struct TUsageError {
     std::string Message;
 };
 
-void Out(const std::string& Text) { std::fwrite(Text.data(), 1, Text.size(), stdout); }
+void Out(const std::string& Text) {
+    std::fwrite(Text.data(), 1, Text.size(), stdout);
+}
 
 std::string Ascii(const wchar_t* Text) {
     std::string out;
@@ -156,7 +161,8 @@ int Run(const std::vector<std::string>& Args) {
         Expect(Args, 1, 1);
         TStateLock lock;
         TEngineState s = LoadState();
-        Out(s.Installed ? "installed " + Quote(Utf8(s.InstalledName)) + "\n" : std::string("not installed\n"));
+        Out(s.Installed ? "installed " + Quote(Utf8(s.InstalledName)) + "\n"
+                        : std::string("not installed\n"));
     } else {
         throw TUsageError{"unknown command " + command};
     }
@@ -165,7 +171,8 @@ int Run(const std::vector<std::string>& Args) {
 
 std::string SystemText(uint32_t Code) {
     wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
                    nullptr, Code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message = text ? text : L"";
     if (text)
@@ -182,6 +189,8 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs(Usage, stderr);
         return ExitUsage;
     }
+    // Lines end in LF alone, whoever reads them.
+    _setmode(_fileno(stdout), _O_BINARY);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(Ascii(argv[i]));
@@ -193,7 +202,8 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "ostractl: %s\n%s", e.Message.c_str(), Usage);
         return ExitUsage;
     } catch (const TEngineFailure& e) {
-        std::fprintf(stderr, "ostractl: %s failed: %u %s\n", args[0].c_str(), e.Code, SystemText(e.Code).c_str());
+        std::fprintf(stderr, "ostractl: %s failed: %u %s\n", args[0].c_str(), e.Code,
+                     SystemText(e.Code).c_str());
         return ExitFailure;
     } catch (...) {
         std::fprintf(stderr, "ostractl: %s failed\n", args[0].c_str());
