@@ -255,8 +255,9 @@ bool CallByName(IDispatch* Object, const wchar_t* Name, const std::vector<std::w
         DISPPARAMS params{};
         params.rgvarg = args.empty() ? nullptr : args.data();
         params.cArgs = static_cast<UINT>(args.size());
-        hr = Object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, Result.Get(),
-                            nullptr, nullptr);
+        // A call whose result is used, as scripting clients make it.
+        hr = Object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                            &params, Result.Get(), nullptr, nullptr);
     }
     for (VARIANT& v : args)
         VariantClear(&v);

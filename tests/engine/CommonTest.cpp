@@ -118,7 +118,7 @@ TEST_F(FreeEngineMemoryTest, FirstFigureOrZero) {
 }
 
 TEST(CommonTest, SystemRestoreFailsQuietlyWhereThereIsNone) {
-    // Wine has WMI scripting but no System Restore class.
+    // Wine has the System Restore class, but its scripting objects cannot call methods.
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     EXPECT_FALSE(SetSystemRestore(L'R', false));
     EXPECT_FALSE(SetSystemRestore(L'R', true));
