@@ -1,0 +1,50 @@
+#include "model/VolumesText.h"
+
+namespace {
+
+// Characters no file system takes in a label.
+const std::wstring ForbiddenLabelChars = L"\"+,./:;<=>?[\\]|";
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+} // namespace
+
+std::wstring MakeVolumeLabel(TFileSystemType FileSystem, const std::wstring& Label) {
+    size_t limit;
+    switch (FileSystem) {
+    case fsFAT:
+    case fsFAT32:
+        limit = 11;
+        break;
+    case fsNTFS:
+        limit = 32;
+        break;
+    default:
+        return std::wstring();
+    }
+    std::wstring out = Label.substr(0, limit);
+    // Cutting between the halves of a surrogate pair would leave half a
+    // character, which the ANSI conversion turns into garbage.
+    if (out.size() < Label.size() && !out.empty() && IsHighSurrogate(out.back()))
+        out.pop_back();
+    for (wchar_t& c : out)
+        if (ForbiddenLabelChars.find(c) != std::wstring::npos)
+            c = L'_';
+    return out;
+}
+
+wchar_t FoldDriveLetter(wchar_t Letter) {
+    return (Letter >= L'a' && Letter <= L'z') ? static_cast<wchar_t>(Letter - L'a' + L'A') : Letter;
+}
+
+bool SameDriveLetter(wchar_t A, wchar_t B) { return FoldDriveLetter(A) == FoldDriveLetter(B); }
+
+std::wstring TrimBlanks(const std::wstring& Text) {
+    size_t first = 0;
+    while (first < Text.size() && Text[first] <= L' ')
+        ++first;
+    size_t last = Text.size();
+    while (last > first && Text[last - 1] <= L' ')
+        --last;
+    return Text.substr(first, last - first);
+}

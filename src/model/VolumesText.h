@@ -1,0 +1,19 @@
+// Text rules of the disk model that need no Windows call: the volume label,
+// drive-letter comparison and folder lines. Portable, so they can be tested
+// and fuzzed natively.
+#pragma once
+
+#include <string>
+
+enum TFileSystemType { fsRAW, fsFAT, fsFAT32, fsNTFS };
+
+// The label handed to the engine: forbidden characters replaced by "_", cut
+// to what the file system allows (nothing for RAW).
+std::wstring MakeVolumeLabel(TFileSystemType FileSystem, const std::wstring& Label);
+
+// a to z in upper case; every other character unchanged.
+wchar_t FoldDriveLetter(wchar_t Letter);
+bool SameDriveLetter(wchar_t A, wchar_t B);
+
+// The text without leading and trailing blanks and control characters.
+std::wstring TrimBlanks(const std::wstring& Text);

@@ -1,0 +1,469 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/Volumes.h"
+#include "model/VolumesFakeEngine.h"
+
+namespace {
+
+using Calls = std::vector<std::wstring>;
+
+std::wstring FirstLine(const Exception& e) { return e.Message().substr(0, e.Message().find(L"\r\n")); }
+
+std::unique_ptr<TBootVolume> Boot(wchar_t Letter) {
+    auto disk = std::make_unique<TBootVolume>();
+    disk->SetLetter(Letter);
+    disk->SetSize(64 * 1048576ull);
+    return disk;
+}
+
+std::unique_ptr<TLogonVolume> Logon(wchar_t Letter) {
+    auto disk = std::make_unique<TLogonVolume>();
+    disk->SetLetter(Letter);
+    disk->SetSize(64 * 1048576ull);
+    return disk;
+}
+
+// --- What the engine receives when a boot disk is registered ---------------
+
+struct TRegistrationCase {
+    const char* Name;
+    bool Windows8;
+    void (*Arrange)(TBootVolume&);
+    TFakeRegistration Expected; // Letter, Size are R and 64 MB unless arranged otherwise
+};
+
+TFakeRegistration Plain() {
+    TFakeRegistration r;
+    r.Letter = L'R';
+    r.MountFlags = 0xC;
+    r.Size = 64 * 1048576ull;
+    r.Label = "";
+    return r;
+}
+
+template <typename F> TFakeRegistration With(F Change) {
+    TFakeRegistration r = Plain();
+    Change(r);
+    return r;
+}
+
+class RegistrationValuesTest : public TModelFakeTest, public testing::WithParamInterface<TRegistrationCase> {};
+
+TEST_P(RegistrationValuesTest, EngineGetsTheFourteenValues) {
+    const TRegistrationCase& c = GetParam();
+    PretendWindows8(c.Windows8);
+    auto disk = Boot(L'R');
+    c.Arrange(*disk);
+    TUserVolumeList list;
+    list.Add(std::move(disk));
+
+    ASSERT_EQ(ModelFake().Registrations.size(), 1u);
+    const TFakeRegistration& got = ModelFake().Registrations[0];
+    const TFakeRegistration& want = c.Expected;
+    EXPECT_EQ(got.Letter, want.Letter);
+    EXPECT_EQ(got.Reserved1, 0u);
+    EXPECT_EQ(got.Reserved2, 0u);
+    EXPECT_EQ(got.MountFlags, want.MountFlags) << std::hex << got.MountFlags;
+    EXPECT_EQ(got.NumaNode, want.NumaNode);
+    EXPECT_EQ(got.Properties, want.Properties);
+    EXPECT_EQ(got.Size, want.Size);
+    EXPECT_EQ(got.FileSystem, want.FileSystem);
+    EXPECT_EQ(got.Label, want.Label);
+    EXPECT_EQ(got.ImageIsNull, want.ImageIsNull);
+    EXPECT_EQ(got.Image, want.Image);
+    EXPECT_EQ(got.FoldersIsNull, want.FoldersIsNull);
+    EXPECT_EQ(got.Folders, want.Folders);
+    EXPECT_EQ(got.FolderCount, want.FolderCount);
+    EXPECT_EQ(got.AutoFlushFlags, want.AutoFlushFlags);
+    EXPECT_EQ(got.AutoFlushPeriod, want.AutoFlushPeriod);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, RegistrationValuesTest,
+    testing::Values(
+        TRegistrationCase{"PlainRawDisk", true, [](TBootVolume& d) { d.SetVolumeLabel(L"Ignored"); }, Plain()},
+        TRegistrationCase{"NtfsLabelCleaned", true,
+                          [](TBootVolume& d) {
+                              d.SetFileSystem(fsNTFS);
+                              d.SetVolumeLabel(L"Ram:Disk");
+                              d.SetSaveToImage(true);
+                          },
+                          With([](TFakeRegistration& r) {
+                              r.FileSystem = 3;
+                              r.Label = "Ram_Disk";
+                              r.Properties = 1;
+                          })},
+        TRegistrationCase{"FoldersUntrimmedWithBackslash", true,
+                          [](TBootVolume& d) {
+                              d.SetFileSystem(fsFAT);
+                              d.CreateFolders() = {L" temp ", L"a\\b"};
+                          },
+                          With([](TFakeRegistration& r) {
+                              r.FileSystem = 1;
+                              r.FoldersIsNull = false;
+                              r.Folders = {L"\\ temp ", L"\\a\\b"};
+                              r.FolderCount = 2;
+                          })},
+        TRegistrationCase{"ImageDropsFoldersAndSetsPeriod", true,
+                          [](TBootVolume& d) {
+                              d.SetImageFile(L"C:\\r.img");
+                              d.CreateFolders() = {L"temp"};
+                              d.SetAutoFlushEnabled(true);
+                              d.SetAutoFlushTimeMin(5);
+                          },
+                          With([](TFakeRegistration& r) {
+                              r.ImageIsNull = false;
+                              r.Image = L"C:\\r.img";
+                              r.AutoFlushFlags = 1;
+                              r.AutoFlushPeriod = 300;
+                          })},
+        TRegistrationCase{"ImageWithPeriodOff", true,
+                          [](TBootVolume& d) {
+                              d.SetImageFile(L"C:\\r.img");
+                              d.SetAutoFlushTimeMin(5);
+                          },
+                          With([](TFakeRegistration& r) {
+                              r.ImageIsNull = false;
+                              r.Image = L"C:\\r.img";
+                              r.AutoFlushFlags = 1;
+                          })},
+        TRegistrationCase{"NoImageNoPeriod", true,
+                          [](TBootVolume& d) {
+                              d.SetAutoFlushEnabled(true);
+                              d.SetAutoFlushTimeMin(5);
+                          },
+                          Plain()},
+        TRegistrationCase{"HddEmulationWithoutImage", true, [](TBootVolume& d) { d.SetHDDEmulation(true); },
+                          With([](TFakeRegistration& r) { r.MountFlags = 0xB028C; })},
+        TRegistrationCase{"HddEmulationWithImage", true,
+                          [](TBootVolume& d) {
+                              d.SetHDDEmulation(true);
+                              d.SetImageFile(L"C:\\r.img");
+                          },
+                          With([](TFakeRegistration& r) {
+                              r.MountFlags = 0x3028C;
+                              r.ImageIsNull = false;
+                              r.Image = L"C:\\r.img";
+                              r.AutoFlushFlags = 1;
+                          })},
+        TRegistrationCase{"CompressedRemovable", true,
+                          [](TBootVolume& d) {
+                              d.SetCompressed(true);
+                              d.SetRemovable(true);
+                          },
+                          With([](TFakeRegistration& r) { r.MountFlags = 0x4E; })},
+        TRegistrationCase{"NumaOnWindows8", true,
+                          [](TBootVolume& d) {
+                              d.SetSpecNuma(true);
+                              d.SetNumaNode(2);
+                          },
+                          With([](TFakeRegistration& r) {
+                              r.MountFlags = 0x10C;
+                              r.NumaNode = 2;
+                          })},
+        TRegistrationCase{"NumaOnWindows7KeepsFlagDropsNode", false,
+                          [](TBootVolume& d) {
+                              d.SetSpecNuma(true);
+                              d.SetNumaNode(2);
+                          },
+                          With([](TFakeRegistration& r) { r.MountFlags = 0x10C; })}),
+    [](const testing::TestParamInfo<TRegistrationCase>& info) { return std::string(info.param.Name); });
+
+// --- Add, Remove, Update -----------------------------------------------------
+
+class UserVolumeListTest : public TModelFakeTest {};
+
+TEST_F(UserVolumeListTest, AddRegistersOnlyBootDisks) {
+    TUserVolumeList list;
+    EXPECT_EQ(list.Add(Logon(L'R')), 0);
+    EXPECT_TRUE(ModelFake().Calls.empty());
+    EXPECT_EQ(list.Add(Boot(L'S')), 1);
+    EXPECT_EQ(ModelFake().Calls, Calls({L"AddAuto(S)"}));
+}
+
+TEST_F(UserVolumeListTest, FailedRegistrationAddsNothing) {
+    ModelFake().Failing.insert(L"AddAuto");
+    TUserVolumeList list;
+    try {
+        list.Add(Boot(L'S'));
+        FAIL() << "add succeeded";
+    } catch (const EVolumeError& e) {
+        EXPECT_EQ(FirstLine(e), L"Error adding/editing boot volume");
+    }
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(UserVolumeListTest, RemoveDeletesBootRegistrationFirst) {
+    TUserVolumeList list;
+    list.Add(Logon(L'R'));
+    list.Add(Boot(L'S'));
+    ModelFake().Calls.clear();
+
+    ModelFake().Failing.insert(L"DeleteAuto");
+    try {
+        list.Remove(list.GetItem(1));
+        FAIL() << "remove succeeded";
+    } catch (const EVolumeError& e) {
+        EXPECT_EQ(FirstLine(e), L"Error deleting boot volume by letter 'S'");
+    }
+    EXPECT_EQ(list.Count(), 2);
+
+    ModelFake().Failing.clear();
+    EXPECT_EQ(list.Remove(list.GetItem(1)), 1);
+    EXPECT_EQ(list.Remove(list.GetItem(0)), 0);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(ModelFake().Calls, Calls({L"DeleteAuto(S)", L"DeleteAuto(S)"}));
+}
+
+TEST_F(UserVolumeListTest, RemoveNeverDismounts) {
+    TUserVolumeList list;
+    list.Add(Logon(L'R'));
+    list.GetItem(0)->Mount();
+    list.Remove(list.GetItem(0));
+    EXPECT_TRUE(ModelFake().CallsStartingWith(L"Unmount").empty());
+}
+
+struct TUpdateCase {
+    const char* Name;
+    bool Boot;
+    wchar_t OldLetter;
+    wchar_t NewLetter;
+    Calls Expected;
+};
+
+class UpdateTest : public TModelFakeTest, public testing::WithParamInterface<TUpdateCase> {};
+
+TEST_P(UpdateTest, DeletesTheOldRegistrationOnlyOnALetterChange) {
+    const TUpdateCase& c = GetParam();
+    TUserVolumeList list;
+    if (c.Boot)
+        list.Add(Boot(c.OldLetter));
+    else
+        list.Add(Logon(c.OldLetter));
+    ModelFake().Calls.clear();
+    TUserVolume* disk = list.GetItem(0);
+    disk->SetLetter(c.NewLetter);
+    disk->SetSize(128 * 1048576ull);
+    list.Update(disk, c.OldLetter);
+    EXPECT_EQ(ModelFake().Calls, c.Expected);
+    if (c.Boot) {
+        EXPECT_EQ(ModelFake().Registrations.back().Size, 128 * 1048576ull);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateTest,
+    testing::Values(TUpdateCase{"BootSameLetter", true, L'R', L'R', {L"AddAuto(R)"}},
+                    TUpdateCase{"BootNewLetter", true, L'R', L'S', {L"AddAuto(S)", L"DeleteAuto(R)"}},
+                    // The engine folds letters: r and R are one registration.
+                    TUpdateCase{"BootCaseOnly", true, L'r', L'R', {L"AddAuto(R)"}},
+                    TUpdateCase{"LogonNoEngineCall", false, L'R', L'S', {}}),
+    [](const testing::TestParamInfo<TUpdateCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(UserVolumeListTest, FailedReRegistrationKeepsTheOldOne) {
+    TUserVolumeList list;
+    list.Add(Boot(L'R'));
+    ModelFake().Calls.clear();
+    ModelFake().Failing.insert(L"AddAuto");
+    TUserVolume* disk = list.GetItem(0);
+    disk->SetLetter(L'S');
+    EXPECT_THROW(list.Update(disk, L'R'), EVolumeError);
+    EXPECT_EQ(ModelFake().Calls, Calls({L"AddAuto(S)"}));
+    EXPECT_EQ(list.Count(), 1);
+}
+
+// --- Lookup --------------------------------------------------------------------
+
+TEST_F(UserVolumeListTest, LettersMatchInEitherCase) {
+    TUserVolumeList list;
+    list.Add(Logon(L'R'));
+    auto boot = Boot(L'S');
+    list.Add(std::move(boot));
+    OSTRA_AUTO_VOLUME_DATA record{};
+    record.Letter = L't'; // a boot record keeps its lower case
+    record.VolumeSize = 1048576;
+    list.Add(std::make_unique<TBootVolume>(&record));
+
+    EXPECT_EQ(list.IndexOfLetter(L'r'), 0);
+    EXPECT_EQ(list.IndexOfLetter(L'S'), 1);
+    EXPECT_EQ(list.IndexOfLetter(L'T'), 2);
+    EXPECT_EQ(list.IndexOfLetter(L'U'), -1);
+    EXPECT_TRUE(list.Exists(L's'));
+    EXPECT_FALSE(list.Exists(L'u'));
+    EXPECT_EQ(list.GetItemByLetter(L't'), list.GetItem(2));
+}
+
+TEST_F(UserVolumeListTest, FirstDiskWithALetterWins) {
+    TUserVolumeList list;
+    list.Add(Logon(L'R'));
+    list.Add(Logon(L'R'));
+    EXPECT_EQ(list.IndexOfLetter(L'R'), 0);
+}
+
+TEST_F(UserVolumeListTest, IndexOutOfRangeRaisesTheListError) {
+    TUserVolumeList list;
+    list.Add(Logon(L'R'));
+    const std::pair<int, const wchar_t*> cases[] = {{1, L"List index out of bounds (1)"},
+                                                    {-1, L"List index out of bounds (-1)"}};
+    for (const auto& [index, message] : cases) {
+        try {
+            list.GetItem(index);
+            ADD_FAILURE() << "index " << index << " accepted";
+        } catch (const EListError& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    }
+    EXPECT_THROW(list.GetItemByLetter(L'Z'), EListError);
+}
+
+// --- Start-up mount and shut-down dismount -----------------------------------
+
+TEST_F(UserVolumeListTest, AutoMountStopsAtTheFirstFailure) {
+    TUserVolumeList list;
+    list.Add(Boot(L'B'));
+    list.Add(Logon(L'R'));
+    list.Add(Logon(L'S'));
+    list.Add(Logon(L'T'));
+    ModelFake().Calls.clear();
+    ModelFake().UsedLetters.insert(L'S');
+
+    try {
+        list.AutoMount();
+        FAIL() << "auto mount succeeded";
+    } catch (const EVolumeError& e) {
+        EXPECT_EQ(FirstLine(e), L"Letter S is already in use");
+    }
+    EXPECT_TRUE(list.GetItem(1)->Mounted());
+    EXPECT_FALSE(list.GetItem(2)->Mounted());
+    EXPECT_FALSE(list.GetItem(3)->Mounted());
+    // Neither the boot disk nor the disk after the failure was asked about.
+    EXPECT_EQ(ModelFake().CallsStartingWith(L"IsMemoryVolume"),
+              Calls({L"IsMemoryVolume(R)", L"IsMemoryVolume(S)"}));
+}
+
+TEST_F(UserVolumeListTest, AutoMountSkipsExternalAndUnmountableDisks) {
+    TUserVolumeList list;
+    list.Add(Logon(L'R'));
+    list.Add(Logon(L'S'));
+    list.Add(Logon(L'T'));
+    list.GetItem(1)->SetMountable(false);
+    ModelFake().MemoryLetters.insert(L'R');
+
+    list.AutoMount();
+
+    auto* external = static_cast<TLogonVolume*>(list.GetItem(0));
+    EXPECT_TRUE(external->Mounted());
+    EXPECT_TRUE(external->ExternalMount());
+    EXPECT_FALSE(list.GetItem(1)->Mounted());
+    EXPECT_TRUE(list.GetItem(2)->Mounted());
+    EXPECT_EQ(ModelFake().CallsStartingWith(L"CreateMemoryVolume").size(), 1u);
+    EXPECT_EQ(list.GetTotalMountedCount(), 2);
+    EXPECT_EQ(list.GetDismountableCount(), 1);
+}
+
+// R: logon saved to its image; S: logon the engine already had; T: logon
+// wiped; B: boot disk. Handles: R 0x101, T 0x102, B 0x103.
+class AutoDismountTest : public TModelFakeTest {
+protected:
+    TUserVolumeList List;
+    void SetUp() override {
+        TModelFakeTest::SetUp();
+        auto r = Logon(L'R');
+        r->SetSaveToImage(true);
+        r->SetImageFile(L"C:\\r.img");
+        List.Add(std::move(r));
+        List.Add(Logon(L'S'));
+        auto t = Logon(L'T');
+        t->SetWipeOnDismount(true);
+        List.Add(std::move(t));
+        List.Add(Boot(L'B'));
+        ModelFake().MemoryLetters.insert(L'S');
+        List.AutoMount();
+        List.GetItemByLetter(L'B')->Mount();
+        ModelFake().Calls.clear();
+    }
+    Calls Dismounts() const {
+        Calls out;
+        for (const auto& call : ModelFake().Calls)
+            if (call.rfind(L"Save", 0) == 0 || call.rfind(L"Unmount", 0) == 0)
+                out.push_back(call);
+        return out;
+    }
+};
+
+TEST_F(AutoDismountTest, LogonSavesThenForcesAndSkipsExternalAndBoot) {
+    EXPECT_EQ(List.GetDismountableCount(), 2);
+    EXPECT_EQ(List.GetTotalMountedCount(), 4);
+    List.AutoDismount(TUserVolumeList::dtLogon);
+    EXPECT_EQ(Dismounts(), Calls({L"Save(0x101)", L"Unmount(0x101,force=1,wipe=0)",
+                                  L"Unmount(0x102,force=1,wipe=1)"}));
+    EXPECT_TRUE(List.GetItemByLetter(L'S')->Mounted());
+    EXPECT_TRUE(List.GetItemByLetter(L'B')->Mounted());
+    EXPECT_EQ(List.GetDismountableCount(), 0);
+}
+
+TEST_F(AutoDismountTest, BootTakesOnlyBootDisks) {
+    List.AutoDismount(TUserVolumeList::dtBoot);
+    EXPECT_EQ(Dismounts(), Calls({L"Unmount(0x103,force=1,wipe=0)"}));
+}
+
+TEST_F(AutoDismountTest, BothTakesAllButExternalMounts) {
+    List.AutoDismount(TUserVolumeList::dtBoth);
+    EXPECT_EQ(Dismounts(), Calls({L"Save(0x101)", L"Unmount(0x101,force=1,wipe=0)",
+                                  L"Unmount(0x102,force=1,wipe=1)", L"Unmount(0x103,force=1,wipe=0)"}));
+    EXPECT_EQ(List.GetTotalMountedCount(), 1);
+}
+
+TEST_F(AutoDismountTest, FailedSaveKeepsTheDiskAndStops) {
+    ModelFake().Failing.insert(L"Save");
+    try {
+        List.AutoDismount(TUserVolumeList::dtLogon);
+        FAIL() << "auto dismount succeeded";
+    } catch (const EVolumeError& e) {
+        EXPECT_EQ(FirstLine(e), L"Saving image failed");
+    }
+    EXPECT_EQ(Dismounts(), Calls({L"Save(0x101)"}));
+    EXPECT_TRUE(List.GetItemByLetter(L'R')->Mounted());
+    EXPECT_TRUE(List.GetItemByLetter(L'T')->Mounted());
+}
+
+// --- Clearing and reading back --------------------------------------------------
+
+TEST_F(UserVolumeListTest, ClearDisksFreesWithoutDismounting) {
+    TUserVolumeList list;
+    list.Add(Logon(L'R'));
+    list.Add(Boot(L'B'));
+    list.GetItem(0)->Mount();
+    ModelFake().Calls.clear();
+    list.ClearDisks();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(ModelFake().Calls, Calls({L"DeleteAllAuto()"}));
+}
+
+TEST_F(UserVolumeListTest, ClearBootFailureIsReported) {
+    TUserVolumeList list;
+    list.Add(Logon(L'R'));
+    ModelFake().Failing.insert(L"DeleteAllAuto");
+    try {
+        list.ClearBoot();
+        FAIL() << "clear succeeded";
+    } catch (const EVolumeError& e) {
+        EXPECT_EQ(FirstLine(e), L"Error deleting all boot volumes");
+    }
+    EXPECT_EQ(list.Count(), 1);
+}
+
+TEST_F(UserVolumeListTest, ReadBootVolumesWithNothingOrAFailedCall) {
+    TUserVolumeList list;
+    list.ReadBootVolumes(false);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(ModelFake().FreeCount, 1); // the empty buffer still goes back
+
+    ModelFake().Failing.insert(L"GetAutoVolumes");
+    EXPECT_NO_THROW(list.ReadBootVolumes(false));
+    EXPECT_EQ(list.Count(), 0);
+}
+
+} // namespace
