@@ -1,0 +1,112 @@
+#include "app/AtomicFile.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/Common.h"
+#include "engine/Exceptions.h"
+#include "ui/Handles.h"
+
+namespace {
+
+TFileWriteFunc WriteFunc = nullptr;
+
+[[noreturn]] void RaiseFileError(const wchar_t* What, const std::wstring& Path, DWORD Code) {
+    std::wstring text = std::wstring(What) + L" \"" + Path + L"\"";
+    std::wstring reason = SystemErrorText(Code);
+    if (!reason.empty())
+        text += L": " + reason;
+    throw Exception(text);
+}
+
+} // namespace
+
+TFileWriteFunc SetFileWriteFunc(TFileWriteFunc Func) {
+    TFileWriteFunc previous = WriteFunc;
+    WriteFunc = Func;
+    return previous;
+}
+
+bool ReadFileBytes(const std::wstring& Path, std::string& Bytes) {
+    TFileHandle file(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return false;
+        RaiseFileError(L"Cannot open file", Path, code);
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size))
+        RaiseFileError(L"Cannot read file", Path, GetLastError());
+    // Far beyond any file this program writes; refuse instead of exhausting memory.
+    if (size.QuadPart > 256LL * 1024 * 1024)
+        RaiseFileError(L"Cannot read file", Path, ERROR_FILE_TOO_LARGE);
+    Bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
+    size_t done = 0;
+    while (done < Bytes.size()) {
+        DWORD got = 0;
+        DWORD want = static_cast<DWORD>(std::min<size_t>(Bytes.size() - done, 1 << 20));
+        if (!ReadFile(file.Get(), Bytes.data() + done, want, &got, nullptr))
+            RaiseFileError(L"Cannot read file", Path, GetLastError());
+        if (got == 0)
+            break; // the file shrank meanwhile
+        done += got;
+    }
+    Bytes.resize(done);
+    return true;
+}
+
+void ReplaceFileContents(const std::wstring& Path, const std::string& Bytes) {
+    // One name per process, so two managers saving at once do not share it.
+    const std::wstring newPath = Path + L".new-" + std::to_wstring(GetCurrentProcessId());
+    DWORD code = ERROR_SUCCESS;
+    {
+        TFileHandle file(CreateFileW(newPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
+            RaiseFileError(L"Cannot create file", newPath, GetLastError());
+        TFileWriteFunc write = WriteFunc ? WriteFunc : &WriteFile;
+        size_t done = 0;
+        while (done < Bytes.size()) {
+            DWORD put = 0;
+            DWORD want = static_cast<DWORD>(std::min<size_t>(Bytes.size() - done, 1 << 20));
+            if (!write(file.Get(), Bytes.data() + done, want, &put, nullptr)) {
+                code = GetLastError();
+                break;
+            }
+            if (put == 0) {
+                code = ERROR_WRITE_FAULT;
+                break;
+            }
+            done += put;
+        }
+        if (code == ERROR_SUCCESS && !FlushFileBuffers(file.Get()))
+            code = GetLastError();
+    }
+    if (code == ERROR_SUCCESS &&
+        !MoveFileExW(newPath.c_str(), Path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        code = GetLastError();
+    if (code != ERROR_SUCCESS) {
+        DeleteFileW(newPath.c_str());
+        RaiseFileError(L"Cannot write file", Path, code);
+    }
+}
+
+std::wstring KeepFileAside(const std::wstring& Path, const std::wstring& Tag) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t stamp[32];
+    swprintf(stamp, 32, L"%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+             now.wSecond);
+    const std::wstring base = Path + L"." + Tag + L"-" + stamp;
+    for (unsigned n = 1;; ++n) {
+        std::wstring target = n == 1 ? base : base + L"-" + std::to_wstring(n);
+        // No replacing: an earlier copy kept aside must survive too.
+        if (MoveFileExW(Path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+            return target;
+        DWORD code = GetLastError();
+        if ((code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) || n >= 1000)
+            RaiseFileError(L"Cannot keep aside file", Path, code);
+    }
+}

@@ -1,0 +1,212 @@
+#include "app/XmlDocument.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <xmllite.h>
+
+#include <cstdio>
+#include <utility>
+
+TXmlElement::TXmlElement(std::wstring Name, std::wstring Text)
+    : FName(std::move(Name)), FText(std::move(Text)) {}
+
+TXmlElement& TXmlElement::AddChild(std::wstring Name, std::wstring Text) {
+    FChildren.push_back(std::make_unique<TXmlElement>(std::move(Name), std::move(Text)));
+    return *FChildren.back();
+}
+
+const TXmlElement* TXmlElement::FindChild(std::wstring_view Name) const {
+    for (const auto& child : FChildren)
+        if (child->Name() == Name)
+            return child.get();
+    return nullptr;
+}
+
+namespace {
+
+// Owns one COM reference.
+template <typename T> class TComPtr {
+public:
+    TComPtr() = default;
+    ~TComPtr() {
+        if (FPtr)
+            FPtr->Release();
+    }
+    TComPtr(const TComPtr&) = delete;
+    TComPtr& operator=(const TComPtr&) = delete;
+    T* operator->() const noexcept { return FPtr; }
+    T* Get() const noexcept { return FPtr; }
+    T** Put() noexcept { return &FPtr; }
+    void** PutVoid() noexcept { return reinterpret_cast<void**>(&FPtr); }
+
+private:
+    T* FPtr = nullptr;
+};
+
+// mingw has the declarations of xmllite.dll but no import library, so the
+// three entry points are bound on first use.
+struct TXmlLite {
+    decltype(&::CreateXmlReader) CreateReader = nullptr;
+    decltype(&::CreateXmlWriter) CreateWriter = nullptr;
+    decltype(&::CreateXmlWriterOutputWithEncodingName) CreateWriterOutput = nullptr;
+};
+
+template <typename TFunc> void Bind(HMODULE Module, const char* Name, TFunc& Func) {
+    // Through a generic function pointer: the exported function has its own signature.
+    Func = reinterpret_cast<TFunc>(reinterpret_cast<void (*)()>(GetProcAddress(Module, Name)));
+}
+
+const TXmlLite& XmlLite() {
+    static const TXmlLite lib = [] {
+        TXmlLite l;
+        // Loaded from the system folder only, and kept for the life of the process.
+        HMODULE module = LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!module && GetLastError() == ERROR_INVALID_PARAMETER) // system without the search flags
+            module = LoadLibraryW(L"xmllite.dll");
+        if (module) {
+            Bind(module, "CreateXmlReader", l.CreateReader);
+            Bind(module, "CreateXmlWriter", l.CreateWriter);
+            Bind(module, "CreateXmlWriterOutputWithEncodingName", l.CreateWriterOutput);
+        }
+        return l;
+    }();
+    if (!lib.CreateReader || !lib.CreateWriter || !lib.CreateWriterOutput)
+        throw EXmlError(L"The system's XML library (xmllite.dll) is not available");
+    return lib;
+}
+
+std::wstring HexCode(HRESULT Code) {
+    wchar_t text[16];
+    swprintf(text, 16, L"0x%08X", static_cast<unsigned>(Code));
+    return text;
+}
+
+void Check(HRESULT Result, const wchar_t* What) {
+    if (FAILED(Result))
+        throw EXmlError(std::wstring(What) + L" failed (error " + HexCode(Result) + L")");
+}
+
+// The tree is freed recursively; a limit far above what our documents need
+// keeps a hostile file from exhausting the stack.
+constexpr UINT MaxElementDepth = 64;
+
+} // namespace
+
+std::unique_ptr<TXmlElement> ParseXmlDocument(const std::string& Bytes) {
+    // Nothing but a byte-order mark (or nothing at all) holds no root element;
+    // Wine's reader fails an internal assertion on such input instead of saying so.
+    if (Bytes.empty() || Bytes == "\xEF\xBB\xBF")
+        return nullptr;
+    const TXmlLite& lib = XmlLite();
+
+    TComPtr<IStream> stream;
+    Check(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()), L"Creating a memory stream");
+    {
+        ULONG written = 0;
+        Check(stream->Write(Bytes.data(), static_cast<ULONG>(Bytes.size()), &written),
+              L"Writing a memory stream");
+        LARGE_INTEGER zero{};
+        Check(stream->Seek(zero, STREAM_SEEK_SET, nullptr), L"Rewinding a memory stream");
+    }
+
+    TComPtr<IXmlReader> reader;
+    Check(lib.CreateReader(__uuidof(IXmlReader), reader.PutVoid(), nullptr), L"Creating the XML reader");
+    // No document type declarations: no entity expansion, no external fetches.
+    Check(reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit),
+          L"Setting up the XML reader");
+    Check(reader->SetProperty(XmlReaderProperty_MaxElementDepth, MaxElementDepth),
+          L"Setting up the XML reader");
+    Check(reader->SetInput(stream.Get()), L"Setting up the XML reader");
+
+    std::unique_ptr<TXmlElement> root;
+    std::vector<TXmlElement*> open;
+    XmlNodeType type = XmlNodeType_None;
+    HRESULT hr;
+    while ((hr = reader->Read(&type)) == S_OK) {
+        switch (type) {
+        case XmlNodeType_Element: {
+            const wchar_t* name = nullptr;
+            UINT len = 0;
+            Check(reader->GetQualifiedName(&name, &len), L"Reading an element name");
+            bool empty = reader->IsEmptyElement() != FALSE;
+            TXmlElement* element;
+            if (open.empty()) {
+                root = std::make_unique<TXmlElement>(std::wstring(name, len));
+                element = root.get();
+            } else {
+                element = &open.back()->AddChild(std::wstring(name, len));
+            }
+            if (!empty)
+                open.push_back(element);
+            break;
+        }
+        case XmlNodeType_EndElement:
+            if (!open.empty())
+                open.pop_back();
+            break;
+        case XmlNodeType_Text:
+        case XmlNodeType_CDATA:
+        case XmlNodeType_Whitespace:
+            if (!open.empty()) {
+                const wchar_t* value = nullptr;
+                UINT len = 0;
+                Check(reader->GetValue(&value, &len), L"Reading element text");
+                open.back()->AppendText(std::wstring_view(value, len));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (FAILED(hr)) {
+        UINT line = 0;
+        UINT position = 0;
+        reader->GetLineNumber(&line);
+        reader->GetLinePosition(&position);
+        throw EXmlError(L"The file is not well-formed XML: error " + HexCode(hr) + L" at line " +
+                        std::to_wstring(line) + L", position " + std::to_wstring(position));
+    }
+    return root;
+}
+
+namespace {
+
+void WriteElement(IXmlWriter& Writer, const TXmlElement& Element) {
+    Check(Writer.WriteStartElement(nullptr, Element.Name().c_str(), nullptr), L"Writing an XML element");
+    if (!Element.Text().empty())
+        Check(Writer.WriteString(Element.Text().c_str()), L"Writing the text of an XML element");
+    for (const auto& child : Element.Children())
+        WriteElement(Writer, *child);
+    Check(Writer.WriteEndElement(), L"Writing an XML element");
+}
+
+} // namespace
+
+std::string WriteXmlDocument(const TXmlElement& Root) {
+    const TXmlLite& lib = XmlLite();
+
+    TComPtr<IStream> stream;
+    Check(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()), L"Creating a memory stream");
+    TComPtr<IUnknown> output;
+    Check(lib.CreateWriterOutput(stream.Get(), nullptr, L"utf-8", output.Put()), L"Creating the XML output");
+    TComPtr<IXmlWriter> writer;
+    Check(lib.CreateWriter(__uuidof(IXmlWriter), writer.PutVoid(), nullptr), L"Creating the XML writer");
+    Check(writer->SetProperty(XmlWriterProperty_Indent, TRUE), L"Setting up the XML writer");
+    Check(writer->SetOutput(output.Get()), L"Setting up the XML writer");
+    Check(writer->WriteStartDocument(XmlStandalone_Omit), L"Writing the XML declaration");
+    WriteElement(*writer.Get(), Root);
+    Check(writer->WriteEndDocument(), L"Ending the XML document");
+    Check(writer->Flush(), L"Writing the XML document");
+
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER size{};
+    Check(stream->Seek(zero, STREAM_SEEK_CUR, &size), L"Measuring the XML document");
+    HGLOBAL memory = nullptr;
+    Check(GetHGlobalFromStream(stream.Get(), &memory), L"Reading the XML document");
+    const char* bytes = static_cast<const char*>(GlobalLock(memory));
+    if (!bytes)
+        throw EXmlError(L"Reading the XML document failed");
+    std::string result(bytes, static_cast<size_t>(size.QuadPart));
+    GlobalUnlock(memory);
+    return result;
+}

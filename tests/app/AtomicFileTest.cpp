@@ -1,0 +1,112 @@
+// Whole-file reading, replacing a file in one step, and keeping a file aside.
+#include <gtest/gtest.h>
+
+#include "app/AtomicFile.h"
+#include "engine/Common.h"
+#include "engine/Exceptions.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+std::vector<std::wstring> FilesIn(const std::wstring& Folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((Folder + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
+std::string Contents(const std::wstring& Path) {
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(Path, bytes)) << Narrow(Path);
+    return bytes;
+}
+
+// Writes half of what it is given, then reports a full disk.
+BOOL WINAPI WriteHalfThenDiskFull(HANDLE File, LPCVOID Data, DWORD Size, LPDWORD Written, LPOVERLAPPED) {
+    WriteFile(File, Data, Size / 2, Written, nullptr);
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetFileWriteFunc(nullptr); }
+    TTempDir FDir;
+};
+
+TEST_F(AtomicFileTest, ReadsBytesAndReportsMissingFilesAsAbsent) {
+    WriteTextFile(FDir.Path() + L"a.xml", std::string("one\0two", 7));
+    std::string bytes = "stale";
+    EXPECT_FALSE(ReadFileBytes(FDir.Path() + L"missing.xml", bytes));
+    EXPECT_FALSE(ReadFileBytes(FDir.Path() + L"no folder\\missing.xml", bytes));
+    ASSERT_TRUE(ReadFileBytes(FDir.Path() + L"a.xml", bytes));
+    EXPECT_EQ(bytes, std::string("one\0two", 7));
+    // Anything else than absence is an error, not an empty file.
+    EXPECT_THROW(ReadFileBytes(FDir.Path(), bytes), Exception);
+}
+
+TEST_F(AtomicFileTest, ReplacesOrCreatesTheFileAndLeavesNothingBeside) {
+    const std::wstring path = FDir.Path() + L"Tarnwell.xml";
+    ReplaceFileContents(path, "first");
+    EXPECT_EQ(Contents(path), "first");
+    ReplaceFileContents(path, "second, longer");
+    EXPECT_EQ(Contents(path), "second, longer");
+    ReplaceFileContents(path, "");
+    EXPECT_EQ(Contents(path), "");
+    EXPECT_EQ(FilesIn(FDir.Path()), std::vector<std::wstring>{L"Tarnwell.xml"});
+}
+
+TEST_F(AtomicFileTest, WriteFailingPartWayKeepsTheOldFileWhole) {
+    const std::wstring path = FDir.Path() + L"Tarnwell.xml";
+    ReplaceFileContents(path, "old contents");
+    SetFileWriteFunc(&WriteHalfThenDiskFull);
+    try {
+        ReplaceFileContents(path, std::string(10000, 'n'));
+        FAIL() << "no error reported";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find(SystemErrorText(ERROR_DISK_FULL)), std::wstring::npos)
+            << Narrow(e.Message());
+    }
+    EXPECT_EQ(Contents(path), "old contents");
+    EXPECT_EQ(FilesIn(FDir.Path()), std::vector<std::wstring>{L"Tarnwell.xml"});
+}
+
+TEST_F(AtomicFileTest, FailuresLeaveNoFileBehind) {
+    // A missing folder: nothing can be created.
+    EXPECT_THROW(ReplaceFileContents(FDir.Path() + L"no folder\\Tarnwell.xml", "x"), Exception);
+    EXPECT_TRUE(FilesIn(FDir.Path()).empty());
+
+    // The place of the file is taken by a folder: the new file cannot replace it.
+    CreateDirectoryW((FDir.Path() + L"Tarnwell.xml").c_str(), nullptr);
+    EXPECT_THROW(ReplaceFileContents(FDir.Path() + L"Tarnwell.xml", "x"), Exception);
+    EXPECT_TRUE(FilesIn(FDir.Path()).empty());
+}
+
+TEST_F(AtomicFileTest, KeepsFilesAsideUnderDatedNamesWithoutReplacingEarlierOnes) {
+    const std::wstring path = FDir.Path() + L"Tarnwell.xml";
+    WriteTextFile(path, "first unreadable");
+    std::wstring first = KeepFileAside(path, L"unreadable");
+    WriteTextFile(path, "second unreadable");
+    std::wstring second = KeepFileAside(path, L"unreadable");
+
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(first, second);
+    for (const std::wstring& name : {first, second}) {
+        ASSERT_EQ(name.rfind(path + L".unreadable-", 0), 0u) << Narrow(name);
+        std::wstring stamp = name.substr(path.size() + 12, 15); // YYYYMMDD-HHMMSS
+        EXPECT_EQ(stamp[8], L'-') << Narrow(name);
+        EXPECT_EQ(stamp.find_first_not_of(L"0123456789-"), std::wstring::npos) << Narrow(name);
+    }
+    EXPECT_EQ(Contents(first), "first unreadable");
+    EXPECT_EQ(Contents(second), "second unreadable");
+    EXPECT_THROW(KeepFileAside(path, L"unreadable"), Exception); // nothing left to move
+}
+
+} // namespace
