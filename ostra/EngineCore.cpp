@@ -199,10 +199,11 @@ bool LetterInUse(const TEngineState& State, wchar_t Letter) {
 }
 
 void Restart(TEngineState& State) {
-    // Shutdown: volumes that asked for it are saved to their images first.
+    // Shutdown: volumes that asked for it, and disks mounted from image files,
+    // are saved to their images first.
     std::vector<uint64_t> handles;
     for (const auto& v : State.Volumes) {
-        if ((v.Properties & 1) && !v.ImagePath.empty()) {
+        if (((v.Properties & 1) || !v.InMemory) && !v.ImagePath.empty()) {
             try {
                 SaveVolume(v, L"");
             } catch (const TEngineFailure&) {

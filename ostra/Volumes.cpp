@@ -59,6 +59,16 @@ OSTRA_BOOL Unmount(const char* Operation, uint64_t Handle, bool Force, bool Wipe
             TVolume& v = VolumeOf(s, Handle);
             // What a volume with open files answers to a lock request.
             Require(Force || !v.Busy, ErrAccessDenied);
+            // A disk mounted from an image file writes through to it; here its
+            // contents reach the file when it goes. A forced unmount goes anyway.
+            if (!v.InMemory) {
+                try {
+                    SaveVolume(v, L"");
+                } catch (const TEngineFailure&) {
+                    if (!Force)
+                        throw;
+                }
+            }
             RemoveVolume(s, Handle, Wipe);
             return true;
         });

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -442,6 +443,58 @@ TEST_F(Engine, SavedContentsComeBackOnTheNextMount) {
         EXPECT_EQ(std::wstring(attached), path);
         OstraFree(reinterpret_cast<void**>(&attached));
     }
+}
+
+TEST_F(Engine, OnlyDisksMountedFromImagesWriteBackOnUnmount) {
+    struct {
+        const char* Name;
+        bool Memory;
+        bool Kept;
+    } cases[] = {
+        {"disk mounted from the image", false, true},
+        {"memory volume loaded from the image", true, false},
+    };
+    for (const auto& c : cases) {
+        std::wstring img = Temp.Path() + L"wb.img";
+        ASSERT_TRUE(OstraCreateImage(img.c_str(), 1, 1, 1 << 20, L"", 1, 3, "")) << c.Name;
+        OSTRA_MOUNT_INFORMATION mi{};
+        ASSERT_TRUE(c.Memory ? OstraCreateMemoryVolumeEx(1, 0, img.c_str(), L"", 0xC, 0, 0, 0, nullptr, &mi)
+                             : OstraMountImage(img.c_str(), L"", 0, &mi))
+            << c.Name;
+        WriteBytes(BackingFolder(mi.VolumeHandle) + L"\\written.txt", "x");
+        ASSERT_TRUE(OstraUnmount(mi.VolumeHandle, 0)) << c.Name;
+
+        OSTRA_MOUNT_INFORMATION again{};
+        ASSERT_TRUE(OstraMountImage(img.c_str(), L"", 0, &again)) << c.Name;
+        EXPECT_EQ(Exists(BackingFolder(again.VolumeHandle) + L"\\written.txt"), c.Kept) << c.Name;
+        ASSERT_TRUE(OstraUnmount(again.VolumeHandle, 1));
+    }
+}
+
+TEST_F(Engine, ConcurrentCallsLoseNoUpdates) {
+    constexpr int Threads = 6, PerThread = 8;
+    std::vector<std::vector<uint64_t>> made(Threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < Threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < PerThread; ++i) {
+                OSTRA_MOUNT_INFORMATION mi{};
+                if (OstraCreateMemoryVolumeEx(1, 4096, nullptr, L"", 0xC, 0, 0, 0, nullptr, &mi))
+                    made[t].push_back(mi.VolumeHandle);
+                // Every other one goes again at once.
+                if (i % 2 == 1 && !made[t].empty() && OstraUnmount(made[t].back(), 1))
+                    made[t].pop_back();
+            }
+        });
+    for (auto& w : workers)
+        w.join();
+    std::set<uint64_t> expected;
+    for (const auto& handles : made)
+        expected.insert(handles.begin(), handles.end());
+    EXPECT_EQ(expected.size(), static_cast<size_t>(Threads * PerThread / 2));
+    std::vector<uint64_t> open = OpenHandles();
+    EXPECT_EQ(std::set<uint64_t>(open.begin(), open.end()), expected);
+    EXPECT_EQ(open.size(), expected.size()) << "no handle handed out twice";
 }
 
 TEST_F(Engine, SavingFailsCleanly) {
