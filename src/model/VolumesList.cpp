@@ -24,8 +24,12 @@ enum : uint32_t {
 const uint32_t BootPropSaveOnShutdown = 0x1;
 const uint32_t BootAutoFlushWithImage = 1;
 
-bool IsLogon(const TUserVolume* Item) { return dynamic_cast<const TLogonVolume*>(Item) != nullptr; }
-bool IsBoot(const TUserVolume* Item) { return dynamic_cast<const TBootVolume*>(Item) != nullptr; }
+bool IsLogon(const TUserVolume* Item) {
+    return dynamic_cast<const TLogonVolume*>(Item) != nullptr;
+}
+bool IsBoot(const TUserVolume* Item) {
+    return dynamic_cast<const TBootVolume*>(Item) != nullptr;
+}
 
 } // namespace
 

@@ -27,14 +27,18 @@ std::wstring TOpenVolume::ImageFile() const {
     return path.Get();
 }
 
-std::wstring TOpenVolume::FileSystem() const { return VolumeFileSystemName(FMountInfo.Letter).value_or(L"RAW"); }
+std::wstring TOpenVolume::FileSystem() const {
+    return VolumeFileSystemName(FMountInfo.Letter).value_or(L"RAW");
+}
 
 void TOpenVolume::Dismount(bool Force) {
     if (!Engine().OstraUnmount(FMountInfo.Handle, Force ? 1 : 0))
         throw EVolumeError(L"Unmounting volume failed");
 }
 
-TOpenVolumeList::TOpenVolumeList(TOpenVolumeEnumType EnumType) : FEnumType(EnumType) { Enumerate(); }
+TOpenVolumeList::TOpenVolumeList(TOpenVolumeEnumType EnumType) : FEnumType(EnumType) {
+    Enumerate();
+}
 
 TOpenVolume* TOpenVolumeList::GetItem(int Index) const {
     if (Index < 0 || Index >= Count())

@@ -5,7 +5,9 @@ namespace {
 // Characters no file system takes in a label.
 const std::wstring ForbiddenLabelChars = L"\"+,./:;<=>?[\\]|";
 
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsHighSurrogate(wchar_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
 
 } // namespace
 
@@ -37,7 +39,9 @@ wchar_t FoldDriveLetter(wchar_t Letter) {
     return (Letter >= L'a' && Letter <= L'z') ? static_cast<wchar_t>(Letter - L'a' + L'A') : Letter;
 }
 
-bool SameDriveLetter(wchar_t A, wchar_t B) { return FoldDriveLetter(A) == FoldDriveLetter(B); }
+bool SameDriveLetter(wchar_t A, wchar_t B) {
+    return FoldDriveLetter(A) == FoldDriveLetter(B);
+}
 
 std::wstring TrimBlanks(const std::wstring& Text) {
     size_t first = 0;

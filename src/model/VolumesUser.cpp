@@ -69,7 +69,8 @@ std::string WideToAnsi(const std::wstring& Text) {
     if (len <= 0)
         return std::string();
     std::string out(len, '\0');
-    WideCharToMultiByte(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()), out.data(), len, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()), out.data(), len, nullptr,
+                        nullptr);
     return out;
 }
 
@@ -98,13 +99,17 @@ std::string MakeVolumeLabelAnsi(TFileSystemType FileSystem, const std::wstring& 
     return WideToAnsi(MakeVolumeLabel(FileSystem, Label));
 }
 
-bool IsMemoryVolumeLetter(wchar_t Letter) { return Engine().OstraIsMemoryVolume(Letter) != 0; }
+bool IsMemoryVolumeLetter(wchar_t Letter) {
+    return Engine().OstraIsMemoryVolume(Letter) != 0;
+}
 
 TUserVolume::TUserVolume() : FMemoryVolume(std::make_unique<TMemoryVolume>()) {}
 
 TUserVolume::~TUserVolume() = default;
 
-void TUserVolume::SetLetter(wchar_t Value) { FLetter = FoldDriveLetter(Value); }
+void TUserVolume::SetLetter(wchar_t Value) {
+    FLetter = FoldDriveLetter(Value);
+}
 
 std::wstring TUserVolume::FileSystemAsStr() const {
     if (!FImageFile.empty())
@@ -128,9 +133,13 @@ uint64_t TUserVolume::SizeForUI() const {
     return FSize / MB;
 }
 
-uint64_t TUserVolume::VolumeHandle() const { return FMemoryVolume->Handle(); }
+uint64_t TUserVolume::VolumeHandle() const {
+    return FMemoryVolume->Handle();
+}
 
-std::wstring TUserVolume::RootPath() const { return std::wstring(1, FLetter) + L":\\"; }
+std::wstring TUserVolume::RootPath() const {
+    return std::wstring(1, FLetter) + L":\\";
+}
 
 void TUserVolume::QueryMountedVolume() {
     if (Engine().OstraIsMemoryVolume(FLetter)) {
@@ -206,14 +215,15 @@ void TUserVolume::GrantUsersAccessToRoot() const {
     // engine supports, and the disk must still come up there.
     TCreateWellKnownSid createWellKnownSid = nullptr;
     if (HMODULE advapi = GetModuleHandleW(L"advapi32.dll"))
-        createWellKnownSid =
-            reinterpret_cast<TCreateWellKnownSid>(reinterpret_cast<void*>(GetProcAddress(advapi, "CreateWellKnownSid")));
+        createWellKnownSid = reinterpret_cast<TCreateWellKnownSid>(
+            reinterpret_cast<void*>(GetProcAddress(advapi, "CreateWellKnownSid")));
 
     std::wstring root = RootPath();
     PACL dacl = nullptr;
     TLocalMemory descriptor;
-    if (GetNamedSecurityInfoW(root.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-                              nullptr, reinterpret_cast<PSECURITY_DESCRIPTOR*>(&descriptor.Memory)) != ERROR_SUCCESS)
+    if (GetNamedSecurityInfoW(root.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              &dacl, nullptr,
+                              reinterpret_cast<PSECURITY_DESCRIPTOR*>(&descriptor.Memory)) != ERROR_SUCCESS)
         return;
     if (!createWellKnownSid)
         return;

@@ -18,7 +18,9 @@ bool Log(const std::wstring& Name, const std::wstring& Args) {
     return ModelFake().Failing.count(Name) == 0;
 }
 
-uint32_t __stdcall GetErrorCode() { return 5; }
+uint32_t __stdcall GetErrorCode() {
+    return 5;
+}
 
 void __stdcall Free(void** Buffer) {
     ++ModelFake().FreeCount;
@@ -59,33 +61,38 @@ OSTRA_BOOL __stdcall CreateMemoryVolumeEx(uint32_t Alg, uint64_t Size, const wch
 }
 
 OSTRA_BOOL __stdcall CreateLink(uint64_t Handle, uint32_t, wchar_t Letter, OSTRA_BOOL SessionOnly) {
-    return Log(L"CreateLink", Hex(Handle) + L"," + std::wstring(1, Letter) + L",session=" +
-                                  std::to_wstring(SessionOnly));
+    return Log(L"CreateLink",
+               Hex(Handle) + L"," + std::wstring(1, Letter) + L",session=" + std::to_wstring(SessionOnly));
 }
 
 OSTRA_BOOL __stdcall UnmountEx(uint64_t Handle, OSTRA_BOOL Force, OSTRA_BOOL Wipe) {
-    return Log(L"Unmount", Hex(Handle) + L",force=" + std::to_wstring(Force) + L",wipe=" + std::to_wstring(Wipe));
+    return Log(L"Unmount",
+               Hex(Handle) + L",force=" + std::to_wstring(Force) + L",wipe=" + std::to_wstring(Wipe));
 }
 
 OSTRA_BOOL __stdcall Unmount(uint64_t Handle, OSTRA_BOOL Force) {
     return Log(L"UnmountOpen", Hex(Handle) + L",force=" + std::to_wstring(Force));
 }
 
-OSTRA_BOOL __stdcall SaveImage(uint64_t Handle, uint32_t) { return Log(L"Save", Hex(Handle)); }
+OSTRA_BOOL __stdcall SaveImage(uint64_t Handle, uint32_t) {
+    return Log(L"Save", Hex(Handle));
+}
 
 OSTRA_BOOL __stdcall SetFlushState(uint64_t Handle, uint32_t Seconds, uint32_t) {
     return Log(L"SetFlushState", Hex(Handle) + L"," + std::to_wstring(Seconds));
 }
 
 OSTRA_BOOL __stdcall SetProperties(uint64_t Handle, uint32_t Set, uint32_t Clear) {
-    return Log(L"SetProperties", Hex(Handle) + L",set=" + std::to_wstring(Set) + L",clear=" + std::to_wstring(Clear));
+    return Log(L"SetProperties",
+               Hex(Handle) + L",set=" + std::to_wstring(Set) + L",clear=" + std::to_wstring(Clear));
 }
 
 OSTRA_BOOL __stdcall QueryVolumeInformation(uint64_t Handle, OSTRA_VOLUME_INFORMATION* Info) {
-    if (!Log(L"QueryVolumeInformation", Hex(Handle)))
+    if (!Log(L"QueryVolumeInformation", Hex(Handle)) || ModelFake().UnreadableHandles.count(Handle))
         return 0;
     *Info = OSTRA_VOLUME_INFORMATION{};
     Info->Handle = Handle;
+    Info->State = ModelFake().OpenStates[Handle];
     return 1;
 }
 
@@ -101,10 +108,10 @@ OSTRA_BOOL __stdcall GetImageFilePath(uint64_t Handle, wchar_t** Path) {
     return 1;
 }
 
-OSTRA_BOOL __stdcall AddAutoVolumeEx(wchar_t Letter, uint32_t R1, uint32_t R2, uint32_t MountFlags, uint32_t Numa,
-                                     uint32_t Properties, uint64_t Size, uint32_t Fs, const char* Label,
-                                     const wchar_t* Image, const wchar_t* const* Folders, uint32_t FolderCount,
-                                     uint32_t FlushFlags, uint32_t FlushPeriod) {
+OSTRA_BOOL __stdcall AddAutoVolumeEx(wchar_t Letter, uint32_t R1, uint32_t R2, uint32_t MountFlags,
+                                     uint32_t Numa, uint32_t Properties, uint64_t Size, uint32_t Fs,
+                                     const char* Label, const wchar_t* Image, const wchar_t* const* Folders,
+                                     uint32_t FolderCount, uint32_t FlushFlags, uint32_t FlushPeriod) {
     TFakeRegistration r;
     r.Letter = Letter;
     r.Reserved1 = R1;
@@ -129,9 +136,13 @@ OSTRA_BOOL __stdcall AddAutoVolumeEx(wchar_t Letter, uint32_t R1, uint32_t R2, u
     return 1;
 }
 
-OSTRA_BOOL __stdcall DeleteAutoVolume(wchar_t Letter) { return Log(L"DeleteAuto", std::wstring(1, Letter)); }
+OSTRA_BOOL __stdcall DeleteAutoVolume(wchar_t Letter) {
+    return Log(L"DeleteAuto", std::wstring(1, Letter));
+}
 
-OSTRA_BOOL __stdcall DeleteAllAutoVolumes() { return Log(L"DeleteAllAuto", L""); }
+OSTRA_BOOL __stdcall DeleteAllAutoVolumes() {
+    return Log(L"DeleteAllAuto", L"");
+}
 
 OSTRA_BOOL __stdcall GetAutoVolumes(OSTRA_AUTO_VOLUME_DATA** First, uint32_t* Count) {
     *First = nullptr;
@@ -144,9 +155,13 @@ OSTRA_BOOL __stdcall GetAutoVolumes(OSTRA_AUTO_VOLUME_DATA** First, uint32_t* Co
     return 1;
 }
 
-const wchar_t* __stdcall GetAutoVolumeImagePath(OSTRA_AUTO_VOLUME_DATA*) { return ModelFake().RecordImage; }
+const wchar_t* __stdcall GetAutoVolumeImagePath(OSTRA_AUTO_VOLUME_DATA*) {
+    return ModelFake().RecordImage;
+}
 
-const char* __stdcall GetAutoVolumeLabel(OSTRA_AUTO_VOLUME_DATA*) { return ModelFake().RecordLabel; }
+const char* __stdcall GetAutoVolumeLabel(OSTRA_AUTO_VOLUME_DATA*) {
+    return ModelFake().RecordLabel;
+}
 
 OSTRA_BOOL __stdcall GetInitialFolders(OSTRA_AUTO_VOLUME_DATA*, wchar_t*** Folders, uint32_t* Count) {
     *Folders = nullptr;
@@ -174,11 +189,23 @@ OSTRA_BOOL __stdcall GetInitialFolders(OSTRA_AUTO_VOLUME_DATA*, wchar_t*** Folde
 OSTRA_BOOL __stdcall GetVolumes(uint32_t* Count, uint64_t** Handles) {
     *Count = 0;
     *Handles = nullptr;
-    return Log(L"GetVolumes", L"");
+    if (!Log(L"GetVolumes", L""))
+        return 0;
+    const auto& open = ModelFake().OpenHandles;
+    if (open.empty())
+        return 1;
+    *Handles = static_cast<uint64_t*>(::operator new(open.size() * sizeof(uint64_t)));
+    std::memcpy(*Handles, open.data(), open.size() * sizeof(uint64_t));
+    *Count = static_cast<uint32_t>(open.size());
+    return 1;
 }
 
-bool Windows8() { return true; }
-bool Windows7() { return false; }
+bool Windows8() {
+    return true;
+}
+bool Windows7() {
+    return false;
+}
 
 } // namespace
 
@@ -195,7 +222,9 @@ TModelFake& ModelFake() {
     return fake;
 }
 
-uint64_t FakeFoundHandle(wchar_t Letter) { return 0x9000 + static_cast<uint64_t>(Letter); }
+uint64_t FakeFoundHandle(wchar_t Letter) {
+    return 0x9000 + static_cast<uint64_t>(Letter);
+}
 
 void TModelFakeTest::SetUp() {
     ModelFake() = TModelFake();

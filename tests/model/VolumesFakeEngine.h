@@ -43,6 +43,11 @@ struct TModelFake {
     // What OstraGetImageFilePath hands out (null: none).
     const wchar_t* ImagePath = nullptr;
     int FreeCount = 0;
+    // What OstraGetVolumes lists; the State each handle reports, and the
+    // handles whose information cannot be read.
+    std::vector<uint64_t> OpenHandles;
+    std::map<uint64_t, uint32_t> OpenStates;
+    std::set<uint64_t> UnreadableHandles;
 
     // One boot record and what its accessors answer.
     const wchar_t* RecordImage = nullptr;

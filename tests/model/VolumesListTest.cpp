@@ -9,7 +9,9 @@ namespace {
 
 using Calls = std::vector<std::wstring>;
 
-std::wstring FirstLine(const Exception& e) { return e.Message().substr(0, e.Message().find(L"\r\n")); }
+std::wstring FirstLine(const Exception& e) {
+    return e.Message().substr(0, e.Message().find(L"\r\n"));
+}
 
 std::unique_ptr<TBootVolume> Boot(wchar_t Letter) {
     auto disk = std::make_unique<TBootVolume>();
@@ -49,7 +51,8 @@ template <typename F> TFakeRegistration With(F Change) {
     return r;
 }
 
-class RegistrationValuesTest : public TModelFakeTest, public testing::WithParamInterface<TRegistrationCase> {};
+class RegistrationValuesTest : public TModelFakeTest,
+                               public testing::WithParamInterface<TRegistrationCase> {};
 
 TEST_P(RegistrationValuesTest, EngineGetsTheFourteenValues) {
     const TRegistrationCase& c = GetParam();
@@ -82,93 +85,94 @@ TEST_P(RegistrationValuesTest, EngineGetsTheFourteenValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Disks, RegistrationValuesTest,
-    testing::Values(
-        TRegistrationCase{"PlainRawDisk", true, [](TBootVolume& d) { d.SetVolumeLabel(L"Ignored"); }, Plain()},
-        TRegistrationCase{"NtfsLabelCleaned", true,
-                          [](TBootVolume& d) {
-                              d.SetFileSystem(fsNTFS);
-                              d.SetVolumeLabel(L"Ram:Disk");
-                              d.SetSaveToImage(true);
-                          },
-                          With([](TFakeRegistration& r) {
-                              r.FileSystem = 3;
-                              r.Label = "Ram_Disk";
-                              r.Properties = 1;
-                          })},
-        TRegistrationCase{"FoldersUntrimmedWithBackslash", true,
-                          [](TBootVolume& d) {
-                              d.SetFileSystem(fsFAT);
-                              d.CreateFolders() = {L" temp ", L"a\\b"};
-                          },
-                          With([](TFakeRegistration& r) {
-                              r.FileSystem = 1;
-                              r.FoldersIsNull = false;
-                              r.Folders = {L"\\ temp ", L"\\a\\b"};
-                              r.FolderCount = 2;
-                          })},
-        TRegistrationCase{"ImageDropsFoldersAndSetsPeriod", true,
-                          [](TBootVolume& d) {
-                              d.SetImageFile(L"C:\\r.img");
-                              d.CreateFolders() = {L"temp"};
-                              d.SetAutoFlushEnabled(true);
-                              d.SetAutoFlushTimeMin(5);
-                          },
-                          With([](TFakeRegistration& r) {
-                              r.ImageIsNull = false;
-                              r.Image = L"C:\\r.img";
-                              r.AutoFlushFlags = 1;
-                              r.AutoFlushPeriod = 300;
-                          })},
-        TRegistrationCase{"ImageWithPeriodOff", true,
-                          [](TBootVolume& d) {
-                              d.SetImageFile(L"C:\\r.img");
-                              d.SetAutoFlushTimeMin(5);
-                          },
-                          With([](TFakeRegistration& r) {
-                              r.ImageIsNull = false;
-                              r.Image = L"C:\\r.img";
-                              r.AutoFlushFlags = 1;
-                          })},
-        TRegistrationCase{"NoImageNoPeriod", true,
-                          [](TBootVolume& d) {
-                              d.SetAutoFlushEnabled(true);
-                              d.SetAutoFlushTimeMin(5);
-                          },
-                          Plain()},
-        TRegistrationCase{"HddEmulationWithoutImage", true, [](TBootVolume& d) { d.SetHDDEmulation(true); },
-                          With([](TFakeRegistration& r) { r.MountFlags = 0xB028C; })},
-        TRegistrationCase{"HddEmulationWithImage", true,
-                          [](TBootVolume& d) {
-                              d.SetHDDEmulation(true);
-                              d.SetImageFile(L"C:\\r.img");
-                          },
-                          With([](TFakeRegistration& r) {
-                              r.MountFlags = 0x3028C;
-                              r.ImageIsNull = false;
-                              r.Image = L"C:\\r.img";
-                              r.AutoFlushFlags = 1;
-                          })},
-        TRegistrationCase{"CompressedRemovable", true,
-                          [](TBootVolume& d) {
-                              d.SetCompressed(true);
-                              d.SetRemovable(true);
-                          },
-                          With([](TFakeRegistration& r) { r.MountFlags = 0x4E; })},
-        TRegistrationCase{"NumaOnWindows8", true,
-                          [](TBootVolume& d) {
-                              d.SetSpecNuma(true);
-                              d.SetNumaNode(2);
-                          },
-                          With([](TFakeRegistration& r) {
-                              r.MountFlags = 0x10C;
-                              r.NumaNode = 2;
-                          })},
-        TRegistrationCase{"NumaOnWindows7KeepsFlagDropsNode", false,
-                          [](TBootVolume& d) {
-                              d.SetSpecNuma(true);
-                              d.SetNumaNode(2);
-                          },
-                          With([](TFakeRegistration& r) { r.MountFlags = 0x10C; })}),
+    testing::Values(TRegistrationCase{"PlainRawDisk", true,
+                                      [](TBootVolume& d) { d.SetVolumeLabel(L"Ignored"); }, Plain()},
+                    TRegistrationCase{"NtfsLabelCleaned", true,
+                                      [](TBootVolume& d) {
+                                          d.SetFileSystem(fsNTFS);
+                                          d.SetVolumeLabel(L"Ram:Disk");
+                                          d.SetSaveToImage(true);
+                                      },
+                                      With([](TFakeRegistration& r) {
+                                          r.FileSystem = 3;
+                                          r.Label = "Ram_Disk";
+                                          r.Properties = 1;
+                                      })},
+                    TRegistrationCase{"FoldersUntrimmedWithBackslash", true,
+                                      [](TBootVolume& d) {
+                                          d.SetFileSystem(fsFAT);
+                                          d.CreateFolders() = {L" temp ", L"a\\b"};
+                                      },
+                                      With([](TFakeRegistration& r) {
+                                          r.FileSystem = 1;
+                                          r.FoldersIsNull = false;
+                                          r.Folders = {L"\\ temp ", L"\\a\\b"};
+                                          r.FolderCount = 2;
+                                      })},
+                    TRegistrationCase{"ImageDropsFoldersAndSetsPeriod", true,
+                                      [](TBootVolume& d) {
+                                          d.SetImageFile(L"C:\\r.img");
+                                          d.CreateFolders() = {L"temp"};
+                                          d.SetAutoFlushEnabled(true);
+                                          d.SetAutoFlushTimeMin(5);
+                                      },
+                                      With([](TFakeRegistration& r) {
+                                          r.ImageIsNull = false;
+                                          r.Image = L"C:\\r.img";
+                                          r.AutoFlushFlags = 1;
+                                          r.AutoFlushPeriod = 300;
+                                      })},
+                    TRegistrationCase{"ImageWithPeriodOff", true,
+                                      [](TBootVolume& d) {
+                                          d.SetImageFile(L"C:\\r.img");
+                                          d.SetAutoFlushTimeMin(5);
+                                      },
+                                      With([](TFakeRegistration& r) {
+                                          r.ImageIsNull = false;
+                                          r.Image = L"C:\\r.img";
+                                          r.AutoFlushFlags = 1;
+                                      })},
+                    TRegistrationCase{"NoImageNoPeriod", true,
+                                      [](TBootVolume& d) {
+                                          d.SetAutoFlushEnabled(true);
+                                          d.SetAutoFlushTimeMin(5);
+                                      },
+                                      Plain()},
+                    TRegistrationCase{"HddEmulationWithoutImage", true,
+                                      [](TBootVolume& d) { d.SetHDDEmulation(true); },
+                                      With([](TFakeRegistration& r) { r.MountFlags = 0xB028C; })},
+                    TRegistrationCase{"HddEmulationWithImage", true,
+                                      [](TBootVolume& d) {
+                                          d.SetHDDEmulation(true);
+                                          d.SetImageFile(L"C:\\r.img");
+                                      },
+                                      With([](TFakeRegistration& r) {
+                                          r.MountFlags = 0x3028C;
+                                          r.ImageIsNull = false;
+                                          r.Image = L"C:\\r.img";
+                                          r.AutoFlushFlags = 1;
+                                      })},
+                    TRegistrationCase{"CompressedRemovable", true,
+                                      [](TBootVolume& d) {
+                                          d.SetCompressed(true);
+                                          d.SetRemovable(true);
+                                      },
+                                      With([](TFakeRegistration& r) { r.MountFlags = 0x4E; })},
+                    TRegistrationCase{"NumaOnWindows8", true,
+                                      [](TBootVolume& d) {
+                                          d.SetSpecNuma(true);
+                                          d.SetNumaNode(2);
+                                      },
+                                      With([](TFakeRegistration& r) {
+                                          r.MountFlags = 0x10C;
+                                          r.NumaNode = 2;
+                                      })},
+                    TRegistrationCase{"NumaOnWindows7KeepsFlagDropsNode", false,
+                                      [](TBootVolume& d) {
+                                          d.SetSpecNuma(true);
+                                          d.SetNumaNode(2);
+                                      },
+                                      With([](TFakeRegistration& r) { r.MountFlags = 0x10C; })}),
     [](const testing::TestParamInfo<TRegistrationCase>& info) { return std::string(info.param.Name); });
 
 // --- Add, Remove, Update -----------------------------------------------------
@@ -397,8 +401,8 @@ TEST_F(AutoDismountTest, LogonSavesThenForcesAndSkipsExternalAndBoot) {
     EXPECT_EQ(List.GetDismountableCount(), 2);
     EXPECT_EQ(List.GetTotalMountedCount(), 4);
     List.AutoDismount(TUserVolumeList::dtLogon);
-    EXPECT_EQ(Dismounts(), Calls({L"Save(0x101)", L"Unmount(0x101,force=1,wipe=0)",
-                                  L"Unmount(0x102,force=1,wipe=1)"}));
+    EXPECT_EQ(Dismounts(),
+              Calls({L"Save(0x101)", L"Unmount(0x101,force=1,wipe=0)", L"Unmount(0x102,force=1,wipe=1)"}));
     EXPECT_TRUE(List.GetItemByLetter(L'S')->Mounted());
     EXPECT_TRUE(List.GetItemByLetter(L'B')->Mounted());
     EXPECT_EQ(List.GetDismountableCount(), 0);

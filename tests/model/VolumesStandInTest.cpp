@@ -101,6 +101,11 @@ TEST_F(StandInModelTest, NinetySecondsReadBackAsOneMinuteAndReRegisteredAsSixty)
     EXPECT_EQ(now[0].Letter, L'S');
     EXPECT_EQ(now[0].AutoFlushPeriod, 60u);
     EXPECT_EQ(now[0].Properties, 1u);
+
+    // The same seen from another process.
+    std::string output;
+    ASSERT_EQ(RunAndCapture(L"\"" + BinDir() + L"ostractl.exe\" boot", output), 0) << output;
+    EXPECT_EQ(output, "S 16777216 2 0000000C 0 1 1 60 \"C:\\images\\s.img\" \"IMG\"\n");
 }
 
 TEST_F(StandInModelTest, UpdateMovesARegistrationToTheNewLetter) {
@@ -211,12 +216,9 @@ TEST_F(OpenVolumesTest, DismountThenRefreshLeavesTheRest) {
 TEST_F(OpenVolumesTest, FailingDismountLeavesTheVolume) {
     std::string output;
     // The stand-in answers a non-forced unmount of a busy volume like a
-    // volume with open files. Without its controller, skip.
+    // volume with open files.
     std::wstring ctl = BinDir() + L"ostractl.exe";
-    if (GetFileAttributesW(ctl.c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "ostractl.exe is not built";
-    if (RunAndCapture(L"\"" + ctl + L"\" busy S", output) != 0)
-        GTEST_SKIP() << "ostractl cannot mark a volume busy yet: " << output;
+    ASSERT_EQ(RunAndCapture(L"\"" + ctl + L"\" busy S on", output), 0) << output;
     TOpenVolumeList list(etFile);
     ASSERT_EQ(list.Count(), 1);
     try {

@@ -22,21 +22,21 @@ TEST_P(MakeVolumeLabelTest, CleansAndCuts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, MakeVolumeLabelTest,
-    testing::Values(
-        TLabelCase{"FatReplacesForbidden", fsFAT, L"My:Disk/1", L"My_Disk_1"},
-        TLabelCase{"AllFifteenForbidden", fsNTFS, L"\"+,./:;<=>?[\\]|", L"_______________"},
-        TLabelCase{"OthersStay", fsNTFS, L"a-b_c d!(e)*'~", L"a-b_c d!(e)*'~"},
-        TLabelCase{"WideCharactersStay", fsNTFS, L"\u0414\u0438\u0441\u043a\u20ac", L"\u0414\u0438\u0441\u043a\u20ac"},
-        TLabelCase{"NtfsKeeps32", fsNTFS, Forty, Forty.substr(0, 32)},
-        TLabelCase{"Fat32Keeps11", fsFAT32, Forty, Forty.substr(0, 11)},
-        TLabelCase{"FatKeeps11", fsFAT, Forty, Forty.substr(0, 11)},
-        TLabelCase{"ExactlyElevenUntouched", fsFAT, L"ABCDEFGHIJK", L"ABCDEFGHIJK"},
-        TLabelCase{"ReplacedThenCut", fsFAT, L"a.b.c.d.e.f.g", L"a_b_c_d_e_f"},
-        TLabelCase{"RawIsEmpty", fsRAW, L"Anything", L""},
-        TLabelCase{"EmptyStaysEmpty", fsNTFS, L"", L""},
-        // A cut through a surrogate pair drops the lone half.
-        TLabelCase{"NoHalfSurrogate", fsFAT, L"ABCDEFGHIJ\U0001F600", L"ABCDEFGHIJ"},
-        TLabelCase{"WholePairKept", fsFAT, L"ABCDEFGHI\U0001F600", L"ABCDEFGHI\U0001F600"}),
+    testing::Values(TLabelCase{"FatReplacesForbidden", fsFAT, L"My:Disk/1", L"My_Disk_1"},
+                    TLabelCase{"AllFifteenForbidden", fsNTFS, L"\"+,./:;<=>?[\\]|", L"_______________"},
+                    TLabelCase{"OthersStay", fsNTFS, L"a-b_c d!(e)*'~", L"a-b_c d!(e)*'~"},
+                    TLabelCase{"WideCharactersStay", fsNTFS, L"\u0414\u0438\u0441\u043a\u20ac",
+                               L"\u0414\u0438\u0441\u043a\u20ac"},
+                    TLabelCase{"NtfsKeeps32", fsNTFS, Forty, Forty.substr(0, 32)},
+                    TLabelCase{"Fat32Keeps11", fsFAT32, Forty, Forty.substr(0, 11)},
+                    TLabelCase{"FatKeeps11", fsFAT, Forty, Forty.substr(0, 11)},
+                    TLabelCase{"ExactlyElevenUntouched", fsFAT, L"ABCDEFGHIJK", L"ABCDEFGHIJK"},
+                    TLabelCase{"ReplacedThenCut", fsFAT, L"a.b.c.d.e.f.g", L"a_b_c_d_e_f"},
+                    TLabelCase{"RawIsEmpty", fsRAW, L"Anything", L""},
+                    TLabelCase{"EmptyStaysEmpty", fsNTFS, L"", L""},
+                    // A cut through a surrogate pair drops the lone half.
+                    TLabelCase{"NoHalfSurrogate", fsFAT, L"ABCDEFGHIJ\U0001F600", L"ABCDEFGHIJ"},
+                    TLabelCase{"WholePairKept", fsFAT, L"ABCDEFGHI\U0001F600", L"ABCDEFGHI\U0001F600"}),
     [](const testing::TestParamInfo<TLabelCase>& info) { return std::string(info.param.Name); });
 
 TEST(DriveLetterTest, FoldsOnlyAsciiLetters) {

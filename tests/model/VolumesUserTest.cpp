@@ -14,7 +14,9 @@ namespace {
 
 using Calls = std::vector<std::wstring>;
 
-std::wstring FirstLine(const Exception& e) { return e.Message().substr(0, e.Message().find(L"\r\n")); }
+std::wstring FirstLine(const Exception& e) {
+    return e.Message().substr(0, e.Message().find(L"\r\n"));
+}
 
 class UserVolumeTest : public TModelFakeTest {};
 
@@ -46,7 +48,8 @@ TEST_F(UserVolumeTest, MountHandsTheDiskToTheEngine) {
               Calls({L"CreateMemoryVolume(alg=1,size=67108864,image=null,props=0xE,numa=0,fs=2,flags=1,"
                      L"label=My_Ram Disk)"}));
     EXPECT_EQ(ModelFake().CallsStartingWith(L"CreateLink"), Calls({L"CreateLink(0x101,R,session=1)"}));
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"SetProperties"), Calls({L"SetProperties(0x101,set=1,clear=0)"}));
+    EXPECT_EQ(ModelFake().CallsStartingWith(L"SetProperties"),
+              Calls({L"SetProperties(0x101,set=1,clear=0)"}));
 }
 
 TEST_F(UserVolumeTest, MountWithImageLeavesFormatToTheImage) {
@@ -58,10 +61,12 @@ TEST_F(UserVolumeTest, MountWithImageLeavesFormatToTheImage) {
     disk.SetImageFile(L"C:\\images\\r.img");
     disk.SetHDDEmulation(true);
     disk.Mount();
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"CreateMemoryVolume"),
-              Calls({L"CreateMemoryVolume(alg=1,size=0,image=C:\\images\\r.img,props=0x3028C,numa=0,fs=0,flags=0,"
-                     L"label=)"}));
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"SetProperties"), Calls({L"SetProperties(0x101,set=0,clear=1)"}));
+    EXPECT_EQ(
+        ModelFake().CallsStartingWith(L"CreateMemoryVolume"),
+        Calls({L"CreateMemoryVolume(alg=1,size=0,image=C:\\images\\r.img,props=0x3028C,numa=0,fs=0,flags=0,"
+               L"label=)"}));
+    EXPECT_EQ(ModelFake().CallsStartingWith(L"SetProperties"),
+              Calls({L"SetProperties(0x101,set=0,clear=1)"}));
 }
 
 struct TFlushCase {
@@ -166,11 +171,12 @@ TEST_P(DismountWipeTest, WipesOnlyLogonDisksThatAskForIt) {
     EXPECT_EQ(ModelFake().CallsStartingWith(L"Unmount"), Calls({c.Expected}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DismountWipeTest,
-                         testing::Values(TWipeCase{"LogonWipe", false, true, L"Unmount(0x101,force=0,wipe=1)"},
-                                         TWipeCase{"LogonNoWipe", false, false, L"Unmount(0x101,force=0,wipe=0)"},
-                                         TWipeCase{"BootNeverWipes", true, true, L"Unmount(0x101,force=0,wipe=0)"}),
-                         [](const testing::TestParamInfo<TWipeCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DismountWipeTest,
+    testing::Values(TWipeCase{"LogonWipe", false, true, L"Unmount(0x101,force=0,wipe=1)"},
+                    TWipeCase{"LogonNoWipe", false, false, L"Unmount(0x101,force=0,wipe=0)"},
+                    TWipeCase{"BootNeverWipes", true, true, L"Unmount(0x101,force=0,wipe=0)"}),
+    [](const testing::TestParamInfo<TWipeCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(UserVolumeTest, DismountAndSaveOfAnUnmountedDiskDoNothing) {
     TLogonVolume disk;
@@ -347,7 +353,8 @@ protected:
             GTEST_SKIP() << "drive Q: is not mapped to a folder (run through scripts/test.sh)";
     }
     void TearDown() override {
-        for (const wchar_t* path : {L"Q:\\a\\b", L"Q:\\a", L"Q:\\temp", L"Q:\\x\\y\\z", L"Q:\\x\\y", L"Q:\\x"})
+        for (const wchar_t* path :
+             {L"Q:\\a\\b", L"Q:\\a", L"Q:\\temp", L"Q:\\x\\y\\z", L"Q:\\x\\y", L"Q:\\x"})
             RemoveDirectoryW(path);
         SetFileAttributesW(L"Q:\\", FILE_ATTRIBUTE_NORMAL);
         TModelFakeTest::TearDown();
@@ -372,8 +379,8 @@ protected:
                               nullptr, &empty, nullptr);
         PACL dacl = nullptr;
         PSECURITY_DESCRIPTOR descriptor = nullptr;
-        bool kept = GetNamedSecurityInfoW(probe, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-                                          nullptr, &descriptor) == ERROR_SUCCESS &&
+        bool kept = GetNamedSecurityInfoW(probe, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                          &dacl, nullptr, &descriptor) == ERROR_SUCCESS &&
                     dacl && dacl->AceCount == 0;
         LocalFree(descriptor);
         RemoveDirectoryW(probe);
@@ -427,8 +434,8 @@ TEST_F(DiskRootTest, FormattedDiskRootGrantsTheUsersGroup) {
 
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_EQ(GetNamedSecurityInfoW(L"Q:\\", SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-                                    nullptr, &descriptor),
+    ASSERT_EQ(GetNamedSecurityInfoW(L"Q:\\", SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                    &dacl, nullptr, &descriptor),
               static_cast<DWORD>(ERROR_SUCCESS));
     BYTE users[SECURITY_MAX_SID_SIZE] = {};
     DWORD usersSize = sizeof(users);
@@ -436,7 +443,8 @@ TEST_F(DiskRootTest, FormattedDiskRootGrantsTheUsersGroup) {
     bool granted = false;
     for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
         ACCESS_ALLOWED_ACE* ace = nullptr;
-        if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace)) || ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
+        if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace)) ||
+            ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
             continue;
         if (!EqualSid(&ace->SidStart, users))
             continue;
