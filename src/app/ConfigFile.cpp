@@ -1,0 +1,282 @@
+#include "app/ConfigFile.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <memory>
+
+#include "app/AtomicFile.h"
+#include "engine/Exceptions.h"
+#include "localisation/LangClass.h"
+#include "mainwindow/AutoStartingApps.h"
+#include "model/Volumes.h"
+
+namespace {
+
+constexpr uint64_t MegaByte = 1048576;
+
+std::wstring Translate(const std::wstring& Text) {
+    try {
+        return Lang().GetItemName(Text);
+    } catch (...) {
+        return Text; // no language store: the English text is its own translation
+    }
+}
+
+std::wstring Trimmed(const std::wstring& Text) {
+    const wchar_t* blanks = L" \t\r\n";
+    size_t first = Text.find_first_not_of(blanks);
+    if (first == std::wstring::npos)
+        return {};
+    size_t last = Text.find_last_not_of(blanks);
+    return Text.substr(first, last - first + 1);
+}
+
+bool SameTextAscii(const std::wstring& A, const wchar_t* B) {
+    size_t i = 0;
+    for (; i < A.size() && B[i]; ++i) {
+        wchar_t a = A[i] >= L'A' && A[i] <= L'Z' ? A[i] + 32 : A[i];
+        wchar_t b = B[i] >= L'A' && B[i] <= L'Z' ? B[i] + 32 : B[i];
+        if (a != b)
+            return false;
+    }
+    return i == A.size() && !B[i];
+}
+
+bool SamePath(const std::wstring& A, const std::wstring& B) {
+    return CompareStringOrdinal(A.c_str(), static_cast<int>(A.size()), B.c_str(), static_cast<int>(B.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+bool ReadBool(const TXmlElement* Element, std::wstring_view Name, bool Default) {
+    return ConfigStrToBool(ChildValueOrDefault(Element, Name, Default ? L"true" : L"false"));
+}
+
+uint64_t ReadNumber(const TXmlElement* Element, std::wstring_view Name, uint64_t Default, uint64_t Max) {
+    return ConfigStrToUInt(ChildValueOrDefault(Element, Name, std::to_wstring(Default)), Max);
+}
+
+void AddBool(TXmlElement& Parent, const wchar_t* Name, bool Value) {
+    Parent.AddChild(Name, Value ? L"true" : L"false");
+}
+
+void AddNumber(TXmlElement& Parent, const wchar_t* Name, uint64_t Value) {
+    Parent.AddChild(Name, std::to_wstring(Value));
+}
+
+void ReadDocument(TConfigSections Sections, const std::string& Bytes, TConfigState& State) {
+    std::unique_ptr<TXmlElement> root = ParseXmlDocument(Bytes);
+    if (!root || root->Name() != L"ramdisk")
+        throw Exception(Translate(L"Config file corrupted"));
+
+    if (Sections.Contains(csSettings)) {
+        const TXmlElement* config = root->FindChild(L"config");
+        State.AllowNonAdminModify = ReadBool(config, L"useraccess", true);
+        State.LocalLinks = ReadBool(config, L"locallinks", false);
+        State.ShowIcon = ReadBool(config, L"trayicon", true);
+        State.AllowEject = ReadBool(config, L"alloweject", true);
+
+        State.AutoStartingApps.Clear();
+        if (const TXmlElement* autorun = root->FindChild(L"autorun"))
+            for (const auto& app : autorun->Children())
+                State.AutoStartingApps.Add(app->Text());
+    }
+
+    if (Sections.Contains(csSettings) || Sections.Contains(csLogonDisks)) {
+        if (const TXmlElement* mount = root->FindChild(L"mount")) {
+            for (const auto& item : mount->Children()) {
+                auto disk = std::make_unique<TLogonVolume>();
+                ReadDiskElement(*disk, *item);
+                disk->SetWipeOnDismount(ReadBool(item.get(), L"wipe", false));
+                disk->SetMountable(ReadBool(item.get(), L"mountable", true));
+                disk->SetLocalLink(State.LocalLinks);
+                State.UserVolumeList.Add(std::move(disk));
+            }
+        }
+    }
+
+    if (Sections.Contains(csBootDisks)) {
+        if (const TXmlElement* boot = root->FindChild(L"boot")) {
+            for (const auto& item : boot->Children()) {
+                auto disk = std::make_unique<TBootVolume>();
+                ReadDiskElement(*disk, *item);
+                disk->SetLocalLink(State.LocalLinks);
+                State.UserVolumeList.Add(std::move(disk));
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool ConfigStrToBool(const std::wstring& Text) {
+    std::wstring value = Trimmed(Text);
+    if (SameTextAscii(value, L"true"))
+        return true;
+    if (SameTextAscii(value, L"false"))
+        return false;
+    size_t digits = value.size() > 0 && (value[0] == L'-' || value[0] == L'+') ? 1 : 0;
+    bool number = value.size() > digits;
+    bool nonZero = false;
+    for (size_t i = digits; i < value.size() && number; ++i) {
+        number = value[i] >= L'0' && value[i] <= L'9';
+        nonZero = nonZero || value[i] != L'0';
+    }
+    if (!number)
+        throw Exception(L"'" + Text + L"' is not a valid Boolean value");
+    return nonZero;
+}
+
+uint64_t ConfigStrToUInt(const std::wstring& Text, uint64_t Max) {
+    std::wstring value = Trimmed(Text);
+    uint64_t result = 0;
+    bool valid = !value.empty();
+    for (wchar_t c : value) {
+        if (c < L'0' || c > L'9') {
+            valid = false;
+            break;
+        }
+        uint64_t digit = static_cast<uint64_t>(c - L'0');
+        if (digit > Max || result > (Max - digit) / 10) {
+            valid = false;
+            break;
+        }
+        result = result * 10 + digit;
+    }
+    if (!valid)
+        throw Exception(L"'" + Text + L"' is not a valid number (0 to " + std::to_wstring(Max) + L")");
+    return result;
+}
+
+std::wstring ChildValueOrDefault(const TXmlElement* Element, std::wstring_view Name,
+                                 const std::wstring& Default) {
+    const TXmlElement* child = Element ? Element->FindChild(Name) : nullptr;
+    if (!child || child->Text().empty())
+        return Default;
+    return child->Text();
+}
+
+void ReadDiskElement(TUserVolume& Disk, const TXmlElement& Item) {
+    // Only the four file systems exist; another number would reach the engine as a code it never defined.
+    Disk.SetFileSystem(static_cast<TFileSystemType>(ReadNumber(&Item, L"filesystem", 0, fsNTFS)));
+    if (const TXmlElement* folders = Item.FindChild(L"folders"))
+        for (const auto& folder : folders->Children())
+            Disk.CreateFolders().push_back(folder->Text());
+    std::wstring letter = ChildValueOrDefault(&Item, L"letter", L"");
+    if (letter.empty())
+        throw Exception(L"A disk in the configuration has no drive letter");
+    Disk.SetLetter(letter[0]);
+    Disk.SetSize(ReadNumber(&Item, L"size", 0, UINT64_MAX / MegaByte) * MegaByte);
+    const TXmlElement* image = Item.FindChild(L"image");
+    if (!image)
+        throw Exception(L"The disk " + std::wstring(1, Disk.Letter()) +
+                        L": in the configuration has no \"image\" element");
+    Disk.SetImageFile(ChildValueOrDefault(image, L"filename", L""));
+    Disk.SetSaveToImage(ReadBool(&Item, L"savetoimage", false));
+    Disk.SetRemovable(ReadBool(&Item, L"removable", false));
+    Disk.SetVolumeLabel(ChildValueOrDefault(&Item, L"label", L"RAM DISK"));
+    Disk.SetCompressed(ReadBool(&Item, L"compressed", false));
+    Disk.SetAutoFlushEnabled(ReadBool(&Item, L"autoflush", false));
+    Disk.SetAutoFlushTimeMin(static_cast<uint32_t>(ReadNumber(&Item, L"flushtime", 60, UINT32_MAX)));
+    Disk.SetHDDEmulation(ReadBool(&Item, L"hddemulation", false));
+    Disk.SetNumaNode(static_cast<uint32_t>(ReadNumber(&Item, L"numanode", 0, UINT32_MAX)));
+    Disk.SetSpecNuma(ReadBool(&Item, L"specnuma", false));
+}
+
+void WriteDiskElement(const TUserVolume& Disk, TXmlElement& Item) {
+    AddNumber(Item, L"filesystem", static_cast<uint64_t>(Disk.FileSystem()));
+    TXmlElement& folders = Item.AddChild(L"folders");
+    for (const std::wstring& folder : Disk.CreateFolders())
+        folders.AddChild(L"name", folder);
+    Item.AddChild(L"letter", Disk.Letter() ? std::wstring(1, Disk.Letter()) : std::wstring());
+    AddNumber(Item, L"size", Disk.Size() / MegaByte);
+    Item.AddChild(L"image").AddChild(L"filename", Disk.ImageFile());
+    AddBool(Item, L"savetoimage", Disk.SaveToImage());
+    AddBool(Item, L"removable", Disk.Removable());
+    Item.AddChild(L"label", Disk.VolumeLabel());
+    AddBool(Item, L"compressed", Disk.Compressed());
+    AddBool(Item, L"autoflush", Disk.AutoFlushEnabled());
+    AddNumber(Item, L"flushtime", Disk.AutoFlushTimeMin());
+    AddBool(Item, L"hddemulation", Disk.HDDEmulation());
+    AddNumber(Item, L"numanode", Disk.NumaNode());
+    AddBool(Item, L"specnuma", Disk.SpecNuma());
+}
+
+void LoadConfig(TConfigSections Sections, const std::wstring& FileName, TConfigState& State) {
+    try {
+        std::string bytes;
+        if (!ReadFileBytes(FileName, bytes))
+            return;
+        ReadDocument(Sections, bytes, State);
+    } catch (...) {
+        // Whatever was not read would be lost by the next save; remember the file.
+        bool known = false;
+        for (const std::wstring& name : State.UnreadableFiles)
+            known = known || SamePath(name, FileName);
+        if (!known)
+            State.UnreadableFiles.push_back(FileName);
+        throw;
+    }
+}
+
+void SaveConfig(TConfigSections Sections, const std::wstring& FileName, TConfigState& State) {
+    TXmlElement root(L"ramdisk");
+    if (Sections.Contains(csSettings)) {
+        TXmlElement& config = root.AddChild(L"config");
+        AddBool(config, L"useraccess", State.AllowNonAdminModify);
+        AddBool(config, L"locallinks", State.LocalLinks);
+        AddBool(config, L"trayicon", State.ShowIcon);
+        AddBool(config, L"alloweject", State.AllowEject);
+    }
+    if (Sections.Contains(csSettings) || Sections.Contains(csLogonDisks)) {
+        TXmlElement& mount = root.AddChild(L"mount");
+        for (const auto& disk : State.UserVolumeList) {
+            const auto* logon = dynamic_cast<const TLogonVolume*>(disk.get());
+            if (!logon)
+                continue;
+            TXmlElement& item = mount.AddChild(L"item");
+            WriteDiskElement(*logon, item);
+            AddBool(item, L"wipe", logon->WipeOnDismount());
+            AddBool(item, L"mountable", logon->Mountable());
+        }
+    }
+    if (Sections.Contains(csBootDisks)) {
+        TXmlElement& boot = root.AddChild(L"boot");
+        for (const auto& disk : State.UserVolumeList)
+            if (const auto* bootDisk = dynamic_cast<const TBootVolume*>(disk.get()))
+                WriteDiskElement(*bootDisk, boot.AddChild(L"item"));
+    }
+    if (Sections.Contains(csSettings)) {
+        TXmlElement& autorun = root.AddChild(L"autorun");
+        for (const std::wstring& app : State.AutoStartingApps)
+            autorun.AddChild(L"filename", app);
+    }
+    std::string bytes = WriteXmlDocument(root);
+
+    for (auto it = State.UnreadableFiles.begin(); it != State.UnreadableFiles.end(); ++it) {
+        if (!SamePath(*it, FileName))
+            continue;
+        if (GetFileAttributesW(FileName.c_str()) != INVALID_FILE_ATTRIBUTES)
+            KeepFileAside(FileName, L"unreadable");
+        State.UnreadableFiles.erase(it);
+        break;
+    }
+    ReplaceFileContents(FileName, bytes);
+}
+
+std::wstring DataFileIn(const std::wstring& CommonAppData) {
+    std::wstring folder = CommonAppData;
+    if (folder.empty() || (folder.back() != L'\\' && folder.back() != L'/'))
+        folder += L'\\';
+    folder += L"Norvaxa\\Tarnwell";
+    // A folder that cannot be made is not reported here; the first save then fails.
+    SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    return folder + L"\\Tarnwell.xml";
+}
+
+std::wstring GetDataFilePath() {
+    wchar_t path[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_APPDATA, FALSE))
+        throw Exception(L"Error getting path to CSIDL_COMMON_APPDATA");
+    return DataFileIn(path);
+}
