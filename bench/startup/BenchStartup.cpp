@@ -94,8 +94,8 @@ int wmain(int argc, wchar_t** argv) {
 
     double minimal = StartToVisible(dir + L"MinimalWindow.exe", L"NvBenchMinimalWindow", runs);
     double program = StartToVisible(manager, L"TNvMainGUIForm", runs);
-    std::printf("start to visible window, median of %d (ms): minimal %.1f, manager %.1f, difference %.1f\n", runs,
-                minimal, program, program - minimal);
+    std::printf("start to visible window, median of %d (ms): minimal %.1f, manager %.1f, difference %.1f\n",
+                runs, minimal, program, program - minimal);
 
     // Hand-off: a running manager receives the second start's command line.
     std::vector<double> spawn, handoff;

@@ -4,6 +4,7 @@
 #include "app/MainGUI.h"
 #include "app/RegistryUtil.h"
 #include "engine/Common.h"
+#include "engine/EngineApi.h"
 #include "engine/Exceptions.h"
 #include "engine/Format.h"
 #include "engine/VirtualVolumeSDK.h"
@@ -20,7 +21,9 @@ namespace {
 bool GHiddenStart = false;
 }
 
-bool HiddenStart() { return GHiddenStart; }
+bool HiddenStart() {
+    return GHiddenStart;
+}
 
 TStartOptions ParseStartOptions(const std::wstring& CommandLine) {
     std::vector<std::wstring> params = SplitCommandLine(CommandLine);
@@ -38,13 +41,14 @@ bool InstallDriver(const std::wstring& Folder) {
     std::wstring driver = Folder + DriverFileName;
     std::wstring setupInfo = Folder + SetupInfoFileName;
     OSTRA_BOOL restartNeeded = 0; // the engine's business; not read
-    return OstraInstallEngine(ProductName, 1, driver.c_str(), setupInfo.c_str(), 1, &restartNeeded) != 0;
+    return Engine().OstraInstallEngine(ProductName, 1, driver.c_str(), setupInfo.c_str(), 1,
+                                       &restartNeeded) != 0;
 }
 
 bool UninstallDriver(const std::wstring& Folder) {
     std::wstring driver = Folder + DriverFileName;
     std::wstring setupInfo = Folder + SetupInfoFileName;
-    return OstraUninstallEngine(driver.c_str(), setupInfo.c_str()) != 0;
+    return Engine().OstraUninstallEngine(driver.c_str(), setupInfo.c_str()) != 0;
 }
 
 std::wstring DriverFailureText(uint32_t Code) {
@@ -52,7 +56,7 @@ std::wstring DriverFailureText(uint32_t Code) {
 }
 
 void ReportDriverFailure() {
-    uint32_t code = OstraGetErrorCode();
+    uint32_t code = Engine().OstraGetErrorCode();
     Prompt().MessageBox(nullptr, DriverFailureText(code), L"Error", MB_OK | MB_ICONERROR);
 }
 

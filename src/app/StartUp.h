@@ -9,8 +9,8 @@
 constexpr ULONG_PTR CD_COMMAND_LINE = 4000;
 constexpr ULONG_PTR CD_SHOW_WINDOW = 4001;
 
-extern const wchar_t* const ProductName;     // "Norvaxa RAM Disk"
-extern const wchar_t* const DriverFileName;  // "kaldrex.sys"
+extern const wchar_t* const ProductName;       // "Norvaxa RAM Disk"
+extern const wchar_t* const DriverFileName;    // "kaldrex.sys"
 extern const wchar_t* const SetupInfoFileName; // "kaldport.inf"
 
 enum class TRunKind { rkInstall, rkUninstall, rkManager };

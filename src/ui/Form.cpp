@@ -39,8 +39,8 @@ void TForm::CreateHandle(const wchar_t* ClassName, const std::wstring& Caption, 
         if (!RegisterClassExW(&wc))
             throw Exception(L"Cannot register the window class");
     }
-    HWND wnd = CreateWindowExW(ExStyle, ClassName, Caption.c_str(), Style, CW_USEDEFAULT, CW_USEDEFAULT, Width,
-                               Height, nullptr, nullptr, instance, this);
+    HWND wnd = CreateWindowExW(ExStyle, ClassName, Caption.c_str(), Style, CW_USEDEFAULT, CW_USEDEFAULT,
+                               Width, Height, nullptr, nullptr, instance, this);
     if (!wnd)
         throw Exception(L"Cannot create the window");
 }
@@ -49,7 +49,9 @@ LRESULT TForm::DefaultHandler(UINT Msg, WPARAM WParam, LPARAM LParam) {
     return DefWindowProcW(FHandle, Msg, WParam, LParam);
 }
 
-LRESULT TForm::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) { return DefaultHandler(Msg, WParam, LParam); }
+LRESULT TForm::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    return DefaultHandler(Msg, WParam, LParam);
+}
 
 LRESULT CALLBACK TForm::StaticWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     TForm* self = nullptr;

@@ -9,8 +9,8 @@ public:
     int MessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption, UINT Flags) override {
         return ::MessageBoxW(Owner, Text.c_str(), Caption.c_str(), Flags);
     }
-    void MessageWithCheckBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption, UINT IconFlags,
-                             const std::wstring& CheckText, bool& Checked) override;
+    void MessageWithCheckBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
+                             UINT IconFlags, const std::wstring& CheckText, bool& Checked) override;
 };
 
 // A task dialog gives the check box without a hand-made dialog template; it
@@ -56,7 +56,9 @@ IPrompt* Current = &SystemPrompt;
 
 } // namespace
 
-IPrompt& Prompt() { return *Current; }
+IPrompt& Prompt() {
+    return *Current;
+}
 
 IPrompt* SetPrompt(IPrompt* Replacement) {
     IPrompt* previous = Current;

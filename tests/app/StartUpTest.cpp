@@ -5,6 +5,7 @@
 #include "app/MainGUI.h"
 #include "app/StartUp.h"
 #include "engine/Common.h"
+#include "engine/EngineApi.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -53,7 +54,8 @@ TEST(DriverInstallation, FailureShowsCodeAndSystemText) {
 }
 
 TEST(DriverInstallation, FailureTextFormatsLargeCodes) {
-    EXPECT_EQ(DriverFailureText(0xC0000034u).rfind(L"Unable to install/uninstall disk driver: C0000034 ", 0), 0u);
+    EXPECT_EQ(DriverFailureText(0xC0000034u).rfind(L"Unable to install/uninstall disk driver: C0000034 ", 0),
+              0u);
 }
 
 TEST(DriverInstallation, SucceedsSilentlyWithBothFilesPresent) {
@@ -61,6 +63,19 @@ TEST(DriverInstallation, SucceedsSilentlyWithBothFilesPresent) {
     WriteTextFile(folder.Path() + L"kaldrex.sys", "driver");
     WriteTextFile(folder.Path() + L"kaldport.inf", "[Version]\r\n");
     EXPECT_TRUE(InstallDriver(folder.Path()));
+}
+
+TEST(DriverInstallation, RemovalNeedsAnInstalledDriver) {
+    TTempDir folder;
+    WriteTextFile(folder.Path() + L"kaldrex.sys", "driver");
+    WriteTextFile(folder.Path() + L"kaldport.inf", "[Version]\r\n");
+    ASSERT_TRUE(InstallDriver(folder.Path()));
+    EXPECT_TRUE(UninstallDriver(folder.Path()));
+    EXPECT_FALSE(UninstallDriver(folder.Path()));
+    TestPrompt().Clear();
+    ReportDriverFailure();
+    ASSERT_EQ(TestPrompt().Calls().size(), 1u);
+    EXPECT_EQ(TestPrompt().Calls()[0].Text.rfind(L"Unable to install/uninstall disk driver: ", 0), 0u);
 }
 
 class NoAutoLoadTest : public testing::Test {
@@ -84,7 +99,8 @@ protected:
 TEST_F(NoAutoLoadTest, MissingMeansFalseAndCreatesTheKey) {
     EXPECT_FALSE(ReadNoAutoLoad());
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     if (key)
         RegCloseKey(key);
 }
@@ -93,8 +109,8 @@ TEST_F(NoAutoLoadTest, ReadsStringsAsDecimalNumbersAndDwordsDirectly) {
     struct {
         const wchar_t* Text;
         bool Expected;
-    } strings[] = {{L"1", true}, {L"0", false}, {L"2", true}, {L"-1", true},
-                   {L"yes", false}, {L"", false}, {L"1x", false}, {L"99999999999", false}};
+    } strings[] = {{L"1", true},    {L"0", false}, {L"2", true},   {L"-1", true},
+                   {L"yes", false}, {L"", false},  {L"1x", false}, {L"99999999999", false}};
     for (const auto& c : strings) {
         WriteString(c.Text);
         EXPECT_EQ(ReadNoAutoLoad(), c.Expected) << Narrow(c.Text);
@@ -223,7 +239,9 @@ private:
     }
 };
 
-std::wstring ProgramPath() { return L"\"" + BinDir() + L"NorvaxaRamDisk.exe\""; }
+std::wstring ProgramPath() {
+    return L"\"" + BinDir() + L"NorvaxaRamDisk.exe\"";
+}
 
 class TwoProcessTest : public testing::Test {
 protected:
@@ -277,7 +295,8 @@ TEST_F(TwoProcessTest, HiddenManagerComesUpOnSecondStartAndKeepsCommandLinesHidd
     TChildProcess first;
     ASSERT_TRUE(StartProcess(ProgramPath() + L" /hide", first));
     HWND wnd = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (wnd = FindWindowW(TNvMainGUIForm::ClassName, nullptr)) != nullptr; }, 60000));
+    ASSERT_TRUE(
+        WaitFor([&] { return (wnd = FindWindowW(TNvMainGUIForm::ClassName, nullptr)) != nullptr; }, 60000));
     EXPECT_FALSE(IsWindowVisible(wnd));
 
     EXPECT_EQ(RunToEnd(ProgramPath() + L" /mount:all"), 0u);

@@ -49,8 +49,8 @@ TTempDir::TTempDir() {
     GetTempPathW(MAX_PATH, base);
     static unsigned counter = 0;
     for (;;) {
-        std::wstring candidate = std::wstring(base) + L"nvtest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                 std::to_wstring(++counter);
+        std::wstring candidate = std::wstring(base) + L"nvtest-" + std::to_wstring(GetCurrentProcessId()) +
+                                 L"-" + std::to_wstring(++counter);
         if (CreateDirectoryW(candidate.c_str(), nullptr)) {
             FPath = candidate + L"\\";
             return;
@@ -70,7 +70,8 @@ TTempDir::~TTempDir() {
 }
 
 void WriteTextFile(const std::wstring& Path, const std::string& Content) {
-    HANDLE h = CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     WriteFile(h, Content.data(), static_cast<DWORD>(Content.size()), &written, nullptr);
@@ -132,8 +133,8 @@ int RunAndCapture(const std::wstring& CommandLine, std::string& Output, DWORD Ti
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION pi{};
     std::wstring cmd = CommandLine;
-    BOOL ok = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
-                             &pi);
+    BOOL ok = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                             &si, &pi);
     CloseHandle(writeEnd);
     if (!ok) {
         CloseHandle(readEnd);
@@ -167,11 +168,13 @@ void PumpMessages(DWORD Ms) {
     } while (GetTickCount() - start < Ms);
 }
 
-void DeleteSettingsKey() { RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell"); }
+void DeleteSettingsKey() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell");
+}
 
 std::string Narrow(const std::wstring& Text) {
-    int len = WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), static_cast<int>(Text.size()), nullptr, 0, nullptr,
-                                  nullptr);
+    int len = WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), static_cast<int>(Text.size()), nullptr, 0,
+                                  nullptr, nullptr);
     std::string out(len, '\0');
     WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), static_cast<int>(Text.size()), out.data(), len, nullptr,
                         nullptr);

@@ -18,8 +18,8 @@ public:
     };
 
     int MessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption, UINT Flags) override;
-    void MessageWithCheckBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption, UINT IconFlags,
-                             const std::wstring& CheckText, bool& Checked) override;
+    void MessageWithCheckBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
+                             UINT IconFlags, const std::wstring& CheckText, bool& Checked) override;
 
     // Answers in order; when none is queued, OK for OK boxes, else Cancel/No.
     void QueueAnswer(int Button) { FAnswers.push_back(Button); }
