@@ -50,7 +50,8 @@ bool ReadRegBool(HKEY Key, const wchar_t* Section, const wchar_t* Name, bool Def
         return Default;
     std::vector<BYTE> data(size + sizeof(wchar_t) * 2);
     DWORD got = static_cast<DWORD>(data.size());
-    if (RegGetValueW(Key, Section, Name, RRF_RT_ANY | RRF_NOEXPAND, &type, data.data(), &got) != ERROR_SUCCESS)
+    if (RegGetValueW(Key, Section, Name, RRF_RT_ANY | RRF_NOEXPAND, &type, data.data(), &got) !=
+        ERROR_SUCCESS)
         return Default;
     if (type == REG_DWORD && got >= sizeof(DWORD)) {
         DWORD v = 0;
