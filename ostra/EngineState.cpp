@@ -47,6 +47,11 @@ bool TEngineState::TakeFault(const std::string& Operation, uint32_t& Code) {
     auto it = Faults.find(Operation);
     if (it == Faults.end())
         return false;
+    // An entry with nothing left (a hand-edited file) arms nothing.
+    if (it->second.Count == 0) {
+        Faults.erase(it);
+        return false;
+    }
     Code = it->second.Code;
     if (--it->second.Count == 0)
         Faults.erase(it);

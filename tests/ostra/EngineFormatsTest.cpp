@@ -141,6 +141,9 @@ TEST(EngineStateText, FaultsCountDownAndDisappear) {
     EXPECT_TRUE(s.TakeFault("OstraUnmount", code));
     EXPECT_FALSE(s.TakeFault("OstraUnmount", code));
     EXPECT_FALSE(s.TakeFault("OstraUnmountEx", code));
+    s.Faults["OstraUnmount"] = {32, 0};
+    EXPECT_FALSE(s.TakeFault("OstraUnmount", code)) << "a spent entry must not wrap around";
+    EXPECT_TRUE(s.Faults.empty());
 }
 
 TEST(EngineStateText, JournalKeepsTheLatestEvents) {
