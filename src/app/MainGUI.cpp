@@ -1,8 +1,14 @@
 #include "app/MainGUI.h"
 
+#include "app/RegistrySettings.h"
+#include "app/RegistryUtil.h"
 #include "app/StartUp.h"
+#include "localisation/LangClass.h"
+#include "mainwindow/AutoStartingApps.h"
+#include "model/Volumes.h"
 #include "res/resource.h"
 
+TNvMainGUIForm::TNvMainGUIForm() = default;
 TNvMainGUIForm::~TNvMainGUIForm() = default;
 
 void TNvMainGUIForm::Create(bool Show) {
@@ -71,4 +77,55 @@ LRESULT TNvMainGUIForm::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
     default:
         return DefaultHandler(Msg, WParam, LParam);
     }
+}
+
+void TNvMainGUIForm::LoadRegistrySettings() {
+    TRegistrySettings settings{FNoAutoLoad, FShowTrayWarning, FTempBackup, FShowTempRootWarning};
+    // What was read before a failure stays in effect.
+    auto keep = [&] {
+        FNoAutoLoad = settings.NoAutoLoad;
+        FShowTrayWarning = settings.ShowTrayWarning;
+        FTempBackup = settings.TempBackup;
+        FShowTempRootWarning = settings.ShowTempRootWarning;
+    };
+    try {
+        TRegKey key = OpenSettingsKey();
+        ::LoadRegistrySettings(key.Get(), settings, Lang(), DefaultLanguageName());
+    } catch (...) {
+        keep();
+        throw;
+    }
+    keep();
+}
+
+void TNvMainGUIForm::SaveRegistrySettings() {
+    TRegKey key = OpenSettingsKey();
+    ::SaveRegistrySettings(key.Get(), {FNoAutoLoad, FShowTrayWarning, FTempBackup, FShowTempRootWarning},
+                           Lang());
+}
+
+void TNvMainGUIForm::InitDataFile() {
+    FDataFile = GetDataFilePath();
+}
+
+void TNvMainGUIForm::CreateConfigLists() {
+    FAutoStaringApps = std::make_unique<TAutoStartingApps>();
+    FUserVolumeList = std::make_unique<TUserVolumeList>();
+}
+
+TConfigState TNvMainGUIForm::ConfigState() {
+    if (!FUserVolumeList || !FAutoStaringApps)
+        throw Exception(L"The disk list has not been created");
+    return {FAllowNonAdminModify, FLocalLinks,           FShowIcon, FAllowEject, *FAutoStaringApps,
+            *FUserVolumeList,     FUnreadableConfigFiles};
+}
+
+void TNvMainGUIForm::LoadConfig(TConfigSections Sections, const std::wstring& FileName) {
+    TConfigState state = ConfigState();
+    ::LoadConfig(Sections, FileName.empty() ? FDataFile : FileName, state);
+}
+
+void TNvMainGUIForm::SaveConfig(TConfigSections Sections, const std::wstring& FileName) {
+    TConfigState state = ConfigState();
+    ::SaveConfig(Sections, FileName.empty() ? FDataFile : FileName, state);
 }
