@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ConfigValues.h"
 #include "app/XmlDocument.h"
 
 class TAutoStartingApps;
@@ -63,11 +64,6 @@ std::wstring ChildValueOrDefault(const TXmlElement* Element, std::wstring_view N
 // The part of a disk item shared by logon and boot disks.
 void ReadDiskElement(TUserVolume& Disk, const TXmlElement& Item);
 void WriteDiskElement(const TUserVolume& Disk, TXmlElement& Item);
-
-// Value conversions of the file. Booleans: "true"/"false" in any letter case
-// or a whole number (0 false); numbers: decimal digits. Raise on anything else.
-bool ConfigStrToBool(const std::wstring& Text);
-uint64_t ConfigStrToUInt(const std::wstring& Text, uint64_t Max);
 
 // The data file under the given application-data folder
 // ("<folder>\Norvaxa\Tarnwell\Tarnwell.xml"); creates its folder when missing.

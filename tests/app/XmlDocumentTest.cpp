@@ -66,6 +66,19 @@ TEST(XmlDocument, RefusesDocumentsThatAreNotWellFormed) {
     }
 }
 
+TEST(XmlDocument, NestingFarBeyondAnyConfigurationIsRefused) {
+    auto nested = [](int Depth) {
+        std::string text;
+        for (int i = 0; i < Depth; ++i)
+            text += "<a>";
+        for (int i = 0; i < Depth; ++i)
+            text += "</a>";
+        return text;
+    };
+    EXPECT_NE(ParseError(nested(5000)).find(L"not well-formed"), std::wstring::npos);
+    EXPECT_TRUE(ParseXmlDocument(nested(10)));
+}
+
 TEST(XmlDocument, DocumentWithoutRootHasNoTree) {
     // Windows refuses text outside any element where Wine skips it; either way no tree comes
     // back. (A document of only a declaration is left out: Wine's reader aborts on it.)
