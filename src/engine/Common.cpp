@@ -25,7 +25,7 @@ std::wstring SystemErrorText(uint32_t Code) {
     return TrimMessageTail(text);
 }
 
-std::wstring ProgramFolder() {
+std::wstring ProgramPath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         DWORD len = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -33,10 +33,14 @@ std::wstring ProgramFolder() {
             return std::wstring();
         if (len < path.size()) {
             path.resize(len);
-            break;
+            return path;
         }
         path.resize(path.size() * 2);
     }
+}
+
+std::wstring ProgramFolder() {
+    std::wstring path = ProgramPath();
     size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
@@ -152,18 +156,8 @@ std::wstring GetFileVersionText(const std::wstring& Path) {
 }
 
 std::wstring GetExeVersion() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD len = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (len == 0)
-            return std::wstring();
-        if (len < path.size()) {
-            path.resize(len);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return GetFileVersionText(path);
+    std::wstring path = ProgramPath();
+    return path.empty() ? std::wstring() : GetFileVersionText(path);
 }
 
 std::wstring ExpandEnvStrings(const std::wstring& Text) {

@@ -14,6 +14,9 @@ typedef struct HWND__* HWND;
 // characters, blanks and full stops removed; empty when the system has none.
 std::wstring SystemErrorText(uint32_t Code);
 
+// Full path of the running program file.
+std::wstring ProgramPath();
+
 // Folder of the running program file, with its trailing separator.
 std::wstring ProgramFolder();
 
