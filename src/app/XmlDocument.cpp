@@ -93,9 +93,19 @@ constexpr UINT MaxElementDepth = 64;
 } // namespace
 
 std::unique_ptr<TXmlElement> ParseXmlDocument(const std::string& Bytes) {
-    // Nothing but a byte-order mark (or nothing at all) holds no root element;
-    // Wine's reader fails an internal assertion on such input instead of saying so.
-    if (Bytes.empty() || Bytes == "\xEF\xBB\xBF")
+    // Input without any start tag (nothing, a byte-order mark, only a
+    // declaration or comments) holds no root element; Wine's reader fails an
+    // internal assertion on some such input instead of saying so.
+    bool hasStartTag = false;
+    for (size_t at = Bytes.find('<'); at != std::string::npos && at + 1 < Bytes.size();
+         at = Bytes.find('<', at + 1)) {
+        char next = Bytes[at + 1];
+        if (next != '?' && next != '!' && next != '/') {
+            hasStartTag = true;
+            break;
+        }
+    }
+    if (!hasStartTag)
         return nullptr;
     const TXmlLite& lib = XmlLite();
 

@@ -81,9 +81,11 @@ TEST(XmlDocument, NestingFarBeyondAnyConfigurationIsRefused) {
 
 TEST(XmlDocument, DocumentWithoutRootHasNoTree) {
     // Windows refuses text outside any element where Wine skips it; either way no tree comes
-    // back. (A document of only a declaration is left out: Wine's reader aborts on it.)
-    for (const std::string& text : {std::string(), Bom, std::string("<!-- nothing -->"),
-                                    std::string("  \r\n"), std::string("plain text")}) {
+    // back. A document of only a declaration must not reach Wine's reader, which aborts on it.
+    for (const std::string& text :
+         {std::string(), Bom, std::string("<!-- nothing -->"), std::string("  \r\n"),
+          std::string("plain text"), std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>"),
+          Bom + "<?xml version=\"1.0\"?>\r\n<!-- x -->\r\n"}) {
         std::unique_ptr<TXmlElement> root;
         try {
             root = ParseXmlDocument(text);
