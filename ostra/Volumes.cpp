@@ -111,8 +111,8 @@ OSTRA_API OSTRA_BOOL __stdcall OstraCreateMemoryVolumeEx(uint32_t AlgorithmId, u
     request.ImagePath = Text(ImagePath);
     request.Password = Text(Password);
     request.MountProperties = Properties | PROP_MEMORY;
-    // Hard-disk emulation is asked for with 0x30280 and reported as 0x80.
-    if ((Properties & 0x30280) == 0x30280)
+    // Hard-disk emulation is asked for with all its bits and reported as 0x80.
+    if ((Properties & OSTRA_PROP_HDD_EMULATION) == OSTRA_PROP_HDD_EMULATION)
         request.MountProperties |= PROP_HDD;
     request.NumaNode = NumaNode;
     request.FileSystem = FileSystem;
@@ -131,7 +131,7 @@ OSTRA_API OSTRA_BOOL __stdcall OstraMountImage(const wchar_t* ImagePath, const w
     request.ImagePath = ImagePath;
     request.Password = Text(Password);
     request.MountProperties = Properties & ~PROP_MEMORY;
-    if ((Properties & 0x30280) == 0x30280)
+    if ((Properties & OSTRA_PROP_HDD_EMULATION) == OSTRA_PROP_HDD_EMULATION)
         request.MountProperties |= PROP_HDD;
     return BringUp("OstraMountImage", request, MountInfo);
 }

@@ -8,25 +8,12 @@
 
 namespace {
 
-// Property bits given to the engine when a volume is made.
-enum : uint32_t {
-    PropReadOnly = 0x1,
-    PropRemovable = 0x2,
-    PropNoSecurity = 0x4,
-    PropMemoryVolume = 0x8,
-    PropNoImageLock = 0x10,
-    PropSpecNuma = 0x100,
-    PropHDDEmulation = 0x30280,
-    PropHDDEmulationNoImage = 0x80000,
-};
-
 const uint32_t LinkKindDriveLetter = 1;
 const uint32_t SaveToOwnImage = 3;
 const uint32_t SaveToPath = 1;
 const uint32_t FlushMode = 3;
 const uint32_t ImageTypeVolume = 1;
 const uint32_t ImageTypeHardDisk = 2;
-const uint32_t PropSaveOnShutdown = 0x1;
 
 std::string ToAnsi(const std::wstring& Text) {
     if (Text.empty())
@@ -84,20 +71,20 @@ void TImageCreator::CreateImage() {
 uint32_t TVirtualVolume::BuildProperties() const {
     uint32_t props = 0;
     if (FReadOnly)
-        props |= PropReadOnly;
+        props |= OSTRA_PROP_READ_ONLY;
     if (FRemovable)
-        props |= PropRemovable;
+        props |= OSTRA_PROP_REMOVABLE;
     if (FNoSecurity)
-        props |= PropNoSecurity;
+        props |= OSTRA_PROP_NO_SECURITY;
     if (FNoImageLock)
-        props |= PropNoImageLock;
+        props |= OSTRA_PROP_NO_IMAGE_LOCK;
     if (FHDDEmulation) {
-        props |= PropHDDEmulation;
+        props |= OSTRA_PROP_HDD_EMULATION;
         if (FImageFile.empty())
-            props |= PropHDDEmulationNoImage;
+            props |= OSTRA_PROP_HDD_EMULATION_NO_IMAGE;
     }
     if (FSpecNuma && IsWindows8OrLater())
-        props |= PropSpecNuma;
+        props |= OSTRA_PROP_SPEC_NUMA;
     return props;
 }
 
@@ -157,12 +144,12 @@ void TMemoryVolume::CreateMemoryVolume(uint32_t FileSystemCode, uint32_t FormatF
     if (!FImageFile.empty())
         // The image decides size, file system and contents.
         made = Engine().OstraCreateMemoryVolumeEx(FAlgorithm, 0, FImageFile.c_str(), FPassword.c_str(),
-                                                  BuildProperties() | PropMemoryVolume, EffectiveNumaNode(),
-                                                  0, 0, nullptr, &info);
+                                                  BuildProperties() | OSTRA_PROP_MEMORY_VOLUME,
+                                                  EffectiveNumaNode(), 0, 0, nullptr, &info);
     else
-        made = Engine().OstraCreateMemoryVolumeEx(FAlgorithm, FSize, nullptr, FPassword.c_str(),
-                                                  BuildProperties() | PropMemoryVolume, EffectiveNumaNode(),
-                                                  FileSystemCode, FormatFlags, VolumeLabel, &info);
+        made = Engine().OstraCreateMemoryVolumeEx(
+            FAlgorithm, FSize, nullptr, FPassword.c_str(), BuildProperties() | OSTRA_PROP_MEMORY_VOLUME,
+            EffectiveNumaNode(), FileSystemCode, FormatFlags, VolumeLabel, &info);
     FMountInfo = info;
     if (!made)
         throw EVolumeError(L"Memory volume creation failed");
@@ -204,12 +191,13 @@ bool TMemoryVolume::AutoSaveOnShutdown() const {
     OSTRA_VOLUME_INFORMATION info{};
     if (!Engine().OstraQueryVolumeInformation(FMountInfo.VolumeHandle, &info))
         return false;
-    return (info.Properties & PropSaveOnShutdown) != 0;
+    return (info.Properties & OSTRA_VOLPROP_SAVE_ON_SHUTDOWN) != 0;
 }
 
 void TMemoryVolume::SetAutoSaveOnShutdown(bool Value) {
-    bool done = Value ? Engine().OstraSetProperties(FMountInfo.VolumeHandle, PropSaveOnShutdown, 0)
-                      : Engine().OstraSetProperties(FMountInfo.VolumeHandle, 0, PropSaveOnShutdown);
+    bool done = Value
+                    ? Engine().OstraSetProperties(FMountInfo.VolumeHandle, OSTRA_VOLPROP_SAVE_ON_SHUTDOWN, 0)
+                    : Engine().OstraSetProperties(FMountInfo.VolumeHandle, 0, OSTRA_VOLPROP_SAVE_ON_SHUTDOWN);
     if (!done)
         throw EVolumeError(L"Setting volume properties failed");
 }

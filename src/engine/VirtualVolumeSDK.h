@@ -73,6 +73,25 @@ static_assert(offsetof(OSTRA_VOLUME_INFORMATION, NumberOfAdditionalLetters) == 5
 static_assert(offsetof(OSTRA_VOLUME_INFORMATION, AdditionalLetters) == 56);
 static_assert(sizeof(OSTRA_VOLUME_INFORMATION) == 108);
 
+// Property bits of a new volume; a boot registration's mount flags use the same bits.
+enum : uint32_t {
+    OSTRA_PROP_READ_ONLY = 0x1,
+    OSTRA_PROP_REMOVABLE = 0x2,
+    OSTRA_PROP_NO_SECURITY = 0x4,
+    OSTRA_PROP_MEMORY_VOLUME = 0x8,
+    OSTRA_PROP_NO_IMAGE_LOCK = 0x10,
+    OSTRA_PROP_COMPRESSED = 0x40,
+    OSTRA_PROP_SPEC_NUMA = 0x100,
+    OSTRA_PROP_HDD_EMULATION = 0x30280,
+    OSTRA_PROP_HDD_EMULATION_NO_IMAGE = 0x80000,
+};
+
+// Bits of a volume's Properties (OstraSetProperties, OSTRA_VOLUME_INFORMATION)
+// and of a boot registration's properties.
+enum : uint32_t {
+    OSTRA_VOLPROP_SAVE_ON_SHUTDOWN = 0x1,
+};
+
 // State bits of OSTRA_VOLUME_INFORMATION.
 enum : uint32_t {
     OSTRA_STATE_HDD_EMULATION = 0x80,
@@ -127,7 +146,8 @@ OSTRA_API OSTRA_BOOL __stdcall OstraCreateMemoryVolumeEx(uint32_t AlgorithmId, u
                                                          const wchar_t* ImagePath, const wchar_t* Password,
                                                          uint32_t Properties, uint32_t NumaNode,
                                                          uint32_t FileSystem, uint32_t FormatFlags,
-                                                         const char* Label, OSTRA_MOUNT_INFORMATION* MountInfo);
+                                                         const char* Label,
+                                                         OSTRA_MOUNT_INFORMATION* MountInfo);
 OSTRA_API OSTRA_BOOL __stdcall OstraMountImage(const wchar_t* ImagePath, const wchar_t* Password,
                                                uint32_t Properties, OSTRA_MOUNT_INFORMATION* MountInfo);
 OSTRA_API OSTRA_BOOL __stdcall OstraCreateLink(uint64_t VolumeHandle, uint32_t LinkKind, wchar_t Letter,
@@ -137,8 +157,10 @@ OSTRA_API OSTRA_BOOL __stdcall OstraUnmountEx(uint64_t VolumeHandle, OSTRA_BOOL 
 OSTRA_API OSTRA_BOOL __stdcall OstraSaveImage(uint64_t VolumeHandle, uint32_t Mode);
 OSTRA_API OSTRA_BOOL __stdcall OstraSaveImageEx(uint64_t VolumeHandle, uint32_t Mode, const wchar_t* Path);
 OSTRA_API OSTRA_BOOL __stdcall OstraSetFlushState(uint64_t VolumeHandle, uint32_t Seconds, uint32_t Mode);
-OSTRA_API OSTRA_BOOL __stdcall OstraSetProperties(uint64_t VolumeHandle, uint32_t SetBits, uint32_t ClearBits);
-OSTRA_API OSTRA_BOOL __stdcall OstraQueryVolumeInformation(uint64_t VolumeHandle, OSTRA_VOLUME_INFORMATION* Info);
+OSTRA_API OSTRA_BOOL __stdcall OstraSetProperties(uint64_t VolumeHandle, uint32_t SetBits,
+                                                  uint32_t ClearBits);
+OSTRA_API OSTRA_BOOL __stdcall OstraQueryVolumeInformation(uint64_t VolumeHandle,
+                                                           OSTRA_VOLUME_INFORMATION* Info);
 OSTRA_API OSTRA_BOOL __stdcall OstraFindVolumeByLetter(wchar_t Letter, uint64_t* VolumeHandle);
 OSTRA_API OSTRA_BOOL __stdcall OstraIsMemoryVolume(wchar_t Letter);
 // The handle array is released with OstraFree.
@@ -150,11 +172,11 @@ OSTRA_API OSTRA_BOOL __stdcall OstraCreateImage(const wchar_t* Path, OSTRA_BOOL 
                                                 uint32_t FileSystem, const char* Label);
 
 OSTRA_API OSTRA_BOOL __stdcall OstraAddAutoVolumeEx(wchar_t Letter, uint32_t Reserved1, uint32_t Reserved2,
-                                                    uint32_t MountFlags, uint32_t NumaNode, uint32_t Properties,
-                                                    uint64_t Size, uint32_t FileSystem, const char* Label,
-                                                    const wchar_t* ImagePath, const wchar_t* const* Folders,
-                                                    uint32_t FolderCount, uint32_t AutoFlushFlags,
-                                                    uint32_t AutoFlushPeriod);
+                                                    uint32_t MountFlags, uint32_t NumaNode,
+                                                    uint32_t Properties, uint64_t Size, uint32_t FileSystem,
+                                                    const char* Label, const wchar_t* ImagePath,
+                                                    const wchar_t* const* Folders, uint32_t FolderCount,
+                                                    uint32_t AutoFlushFlags, uint32_t AutoFlushPeriod);
 OSTRA_API OSTRA_BOOL __stdcall OstraDeleteAutoVolume(wchar_t Letter);
 OSTRA_API OSTRA_BOOL __stdcall OstraDeleteAllAutoVolumes();
 // The record buffer is released with OstraFree; walk it with OstraGetNextAutoVolume.

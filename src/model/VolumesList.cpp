@@ -11,17 +11,6 @@
 
 namespace {
 
-// Mount flags of a boot registration (the engine's property bits).
-enum : uint32_t {
-    BootFlagsBase = 0x4 | 0x8,
-    BootFlagRemovable = 0x2,
-    BootFlagCompressed = 0x40,
-    BootFlagSpecNuma = 0x100,
-    BootFlagHDDEmulation = 0x30280,
-    BootFlagHDDEmulationNoImage = 0x80000,
-};
-
-const uint32_t BootPropSaveOnShutdown = 0x1;
 const uint32_t BootAutoFlushWithImage = 1;
 
 bool IsLogon(const TUserVolume* Item) {
@@ -55,22 +44,22 @@ int TUserVolumeList::IndexOf(const TUserVolume* Item) const {
 
 void TUserVolumeList::RegisterBootVolume(const TUserVolume& Item) const {
     const bool hasImage = !Item.ImageFile().empty();
-    uint32_t flags = BootFlagsBase;
+    uint32_t flags = OSTRA_PROP_NO_SECURITY | OSTRA_PROP_MEMORY_VOLUME;
     if (Item.Compressed())
-        flags |= BootFlagCompressed;
+        flags |= OSTRA_PROP_COMPRESSED;
     if (Item.Removable())
-        flags |= BootFlagRemovable;
+        flags |= OSTRA_PROP_REMOVABLE;
     if (Item.HDDEmulation()) {
-        flags |= BootFlagHDDEmulation;
+        flags |= OSTRA_PROP_HDD_EMULATION;
         if (!hasImage)
-            flags |= BootFlagHDDEmulationNoImage;
+            flags |= OSTRA_PROP_HDD_EMULATION_NO_IMAGE;
     }
     // Unlike a live volume, the registration keeps the bit on every Windows;
     // the engine decides at boot what it can honour.
     if (Item.SpecNuma())
-        flags |= BootFlagSpecNuma;
+        flags |= OSTRA_PROP_SPEC_NUMA;
     const uint32_t numaNode = IsWindows8OrLater() ? Item.NumaNode() : 0;
-    const uint32_t properties = Item.SaveToImage() ? BootPropSaveOnShutdown : 0;
+    const uint32_t properties = Item.SaveToImage() ? uint32_t{OSTRA_VOLPROP_SAVE_ON_SHUTDOWN} : 0u;
     const std::string label = MakeVolumeLabelAnsi(Item.FileSystem(), Item.VolumeLabel());
 
     bool done;
