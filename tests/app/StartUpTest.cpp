@@ -264,6 +264,16 @@ TEST_F(TwoProcessTest, SecondStartSendsItsRawCommandLine) {
     EXPECT_EQ(FakeManager::Received[0].Code, CD_COMMAND_LINE);
     EXPECT_EQ(FakeManager::Received[0].Text, line);
     EXPECT_EQ(FakeManager::Received[0].Size, (line.size() + 1) * 2);
+
+    // A command line of exactly 100 code units arrives as 202 bytes.
+    std::wstring hundred = ProgramPath() + L" /x:";
+    ASSERT_LT(hundred.size(), 100u) << "build folder path too long for this check";
+    hundred.append(100 - hundred.size(), L'a');
+    FakeManager::Received.clear();
+    EXPECT_EQ(RunToEnd(hundred), 0u);
+    ASSERT_EQ(FakeManager::Received.size(), 1u);
+    EXPECT_EQ(FakeManager::Received[0].Size, 202u);
+    EXPECT_EQ(FakeManager::Received[0].Text, hundred);
 }
 
 TEST_F(TwoProcessTest, SecondStartWithoutParametersAsksToShow) {
