@@ -8,6 +8,7 @@
 #include "engine/Exceptions.h"
 #include "engine/Format.h"
 #include "engine/VirtualVolumeSDK.h"
+#include "localisation/LangClass.h"
 #include "ui/Prompt.h"
 
 #include <commctrl.h>
@@ -94,8 +95,14 @@ int RunManager() {
     // System Restore is switched off through automation on this thread.
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-    int exitCode = 0;
-    {
+    // The language store exists before any window; should its resource be
+    // unreadable, the store stays empty and every text shows in English.
+    try {
+        Lang();
+    } catch (const Exception& e) {
+        ShowErrorReport(nullptr, e.Message());
+    }
+    try {
         TNvMainGUIForm form;
         form.Create(!GHiddenStart);
         MSG msg;
@@ -103,10 +110,14 @@ int RunManager() {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
+    } catch (...) {
+        if (SUCCEEDED(com))
+            CoUninitialize();
+        throw;
     }
     if (SUCCEEDED(com))
         CoUninitialize();
-    return exitCode;
+    return 0;
 }
 
 } // namespace
