@@ -153,7 +153,15 @@ public:
         const std::string& f = Raw();
         if (f.empty() || f.find_first_not_of("0123456789") != std::string::npos)
             Corrupt();
-        return std::stoull(f);
+        // A number too long for 64 bits is damage too, not a reason to throw something else.
+        uint64_t value = 0;
+        for (char c : f) {
+            uint64_t digit = static_cast<uint64_t>(c - '0');
+            if (value > (UINT64_MAX - digit) / 10)
+                Corrupt();
+            value = value * 10 + digit;
+        }
+        return value;
     }
     uint32_t Num32() { return static_cast<uint32_t>(Num()); }
     std::string Bytes() { return UnescapeBytes(Raw()); }

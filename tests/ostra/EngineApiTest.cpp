@@ -845,15 +845,21 @@ TEST_F(Engine, ControllerRefusesBadArguments) {
 }
 
 TEST_F(Engine, DamagedStateFailsCallsUntilReset) {
+    const char* damaged[] = {
+        "ostra-state 1\nvolume 1 2\n",
+        "ostra-state 1\ncounters 99999999999999999999999 0\nend\n", // too long for 64 bits
+    };
     std::wstring state = StateFolder() + L"state.txt";
-    WriteBytes(state, "ostra-state 1\nvolume 1 2\n");
-    uint32_t count = 0;
-    uint64_t* handles = nullptr;
-    EXPECT_FALSE(OstraGetVolumes(&count, &handles));
-    EXPECT_EQ(OstraGetErrorCode(), 1392u);
-    std::string out;
-    EXPECT_EQ(Ctl(L"list", out), 1);
-    ASSERT_EQ(Ctl(L"reset", out), 0) << out;
-    EXPECT_TRUE(OstraGetVolumes(&count, &handles));
-    EXPECT_EQ(count, 0u);
+    for (const char* text : damaged) {
+        WriteBytes(state, text);
+        uint32_t count = 0;
+        uint64_t* handles = nullptr;
+        EXPECT_FALSE(OstraGetVolumes(&count, &handles)) << text;
+        EXPECT_EQ(OstraGetErrorCode(), 1392u) << text;
+        std::string out;
+        EXPECT_EQ(Ctl(L"list", out), 1) << text;
+        ASSERT_EQ(Ctl(L"reset", out), 0) << text << out;
+        EXPECT_TRUE(OstraGetVolumes(&count, &handles)) << text;
+        EXPECT_EQ(count, 0u) << text;
+    }
 }

@@ -121,6 +121,9 @@ TEST(EngineStateText, RefusesDamagedFiles) {
         "ostra-state 1\nvolume 12 x\nend\n",           // not a number
         "ostra-state 1\nwidget 1\nend\n",              // unknown record
         "ostra-state 1\nboot 82 0 0 0 1 0 \\q\nend\n", // broken escape
+        // Numbers too long for 64 bits.
+        "ostra-state 1\ncounters 18446744073709551616 0\nend\n",
+        "ostra-state 1\nmemory 1 99999999999999999999999999\nend\n",
     };
     for (const auto& text : cases) {
         try {
