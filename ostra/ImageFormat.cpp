@@ -118,8 +118,9 @@ uint32_t DecodeImageHeader(const uint8_t* Bytes, size_t Length, uint64_t FileLen
         return isUnknownAlgorithm;
     if (!H.Formatted)
         return isNotFormatted;
-    // The file must hold at least the packed contents it claims.
-    if (FileLength < ImageHeaderSize + H.ContentLength)
+    // The file must hold at least the packed contents it claims; compared
+    // without adding, so a huge claimed length cannot wrap around.
+    if (FileLength < ImageHeaderSize || H.ContentLength > FileLength - ImageHeaderSize)
         return isCorruptHeader;
     return isOk;
 }

@@ -230,6 +230,12 @@ TEST(ImageHeader, ReportsEachDefectWithItsStatus) {
         {"unformatted", [](TImageHeader& h) { h.Formatted = false; }, isNotFormatted},
         {"file system", [](TImageHeader& h) { h.FileSystem = 9; }, isCorruptHeader},
         {"content beyond file", [](TImageHeader& h) { h.ContentLength = 4096; }, isCorruptHeader},
+        {"content length wrapping past the file",
+         [](TImageHeader& h) {
+             h.VolumeSize = UINT64_MAX;
+             h.ContentLength = UINT64_MAX - 100;
+         },
+         isCorruptHeader},
     };
     for (const auto& f : fields) {
         auto bytes = encoded(f.Change);
