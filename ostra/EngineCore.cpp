@@ -173,6 +173,14 @@ void SaveVolume(const TVolume& Volume, const std::wstring& Path) {
     header.FileSystem = Volume.FileSystem;
     header.AlgorithmId = Volume.AlgorithmId;
     header.Label = Volume.Label;
+    // The password that opened the volume's image goes on protecting what is
+    // saved from it; the volume itself never holds the password.
+    TImageHeader own;
+    if (!Volume.ImagePath.empty() && ReadImageHeader(Volume.ImagePath, own) && own.HasPassword) {
+        header.HasPassword = true;
+        header.Salt = own.Salt;
+        header.PasswordHash = own.PasswordHash;
+    }
     WriteImage(target, header, PackFolder(BackingFolder(Volume.Handle)), L"", true);
 }
 

@@ -183,13 +183,25 @@ uint32_t ReadImage(const std::wstring& Path, const std::wstring& Password, TImag
     return isOk;
 }
 
+bool ReadImageHeader(const std::wstring& Path, TImageHeader& Header) {
+    TFile file(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file.Valid() || !GetFileSizeEx(file.Get(), &size) ||
+        size.QuadPart < static_cast<LONGLONG>(ImageHeaderSize))
+        return false;
+    uint8_t bytes[ImageHeaderSize] = {};
+    return ReadAll(file.Get(), bytes, ImageHeaderSize) &&
+           DecodeImageHeader(bytes, ImageHeaderSize, static_cast<uint64_t>(size.QuadPart), Header) == isOk;
+}
+
 void WriteImage(const std::wstring& Path, TImageHeader Header, const std::string& Contents,
                 const std::wstring& Password, bool Replace) {
     if (Contents.size() > Header.VolumeSize)
         FailWith(ErrDiskFull);
     Header.ContentLength = Contents.size();
-    Header.HasPassword = !Password.empty();
-    if (Header.HasPassword) {
+    if (!Password.empty()) {
+        Header.HasPassword = true;
         TAlgorithm rng(BCRYPT_RNG_ALGORITHM);
         if (!rng.Get() ||
             BCryptGenRandom(rng.Get(), Header.Salt.data(), static_cast<ULONG>(Header.Salt.size()), 0))

@@ -445,6 +445,40 @@ TEST_F(Engine, SavedContentsComeBackOnTheNextMount) {
     }
 }
 
+TEST_F(Engine, SavingKeepsTheImagePassword) {
+    std::wstring img = Temp.Path() + L"locked.img";
+    ASSERT_TRUE(OstraCreateImage(img.c_str(), 0, 1, 1 << 20, L"open sesame", 1, 3, "Locked"));
+    OSTRA_MOUNT_INFORMATION mi{};
+    ASSERT_TRUE(OstraCreateMemoryVolumeEx(1, 0, img.c_str(), L"open sesame", 0xC, 0, 0, 0, nullptr, &mi));
+    ASSERT_EQ(mi.OpenImageResult, 0u);
+    WriteBytes(BackingFolder(mi.VolumeHandle) + L"\\note.txt", "private");
+    ASSERT_TRUE(OstraSaveImage(mi.VolumeHandle, 3)) << OstraGetErrorCode();
+    std::wstring copy = Temp.Path() + L"locked-copy.img";
+    ASSERT_TRUE(OstraSaveImageEx(mi.VolumeHandle, 1, copy.c_str())) << OstraGetErrorCode();
+    ASSERT_TRUE(OstraUnmount(mi.VolumeHandle, 1));
+
+    struct {
+        const char* Name;
+        const wchar_t* Password;
+        uint32_t Expected;
+    } cases[] = {
+        {"the same password", L"open sesame", 0},
+        {"no password", L"", 5},
+        {"another password", L"guess", 5},
+    };
+    for (const std::wstring& path : {img, copy}) {
+        for (const auto& c : cases) {
+            OSTRA_MOUNT_INFORMATION again{};
+            ASSERT_TRUE(OstraMountImage(path.c_str(), c.Password, 0, &again)) << c.Name;
+            EXPECT_EQ(again.OpenImageResult, c.Expected) << Narrow(path) << ": " << c.Name;
+            if (again.OpenImageResult == 0) {
+                EXPECT_EQ(ReadBytes(BackingFolder(again.VolumeHandle) + L"\\note.txt"), "private");
+                ASSERT_TRUE(OstraUnmount(again.VolumeHandle, 1));
+            }
+        }
+    }
+}
+
 TEST_F(Engine, OnlyDisksMountedFromImagesWriteBackOnUnmount) {
     struct {
         const char* Name;
