@@ -7,6 +7,7 @@
 #include <bcrypt.h>
 #include <winioctl.h>
 
+#include <cwctype>
 #include <exception>
 #include <vector>
 
@@ -141,7 +142,22 @@ void PackInto(std::string& Out, const std::wstring& Folder, const std::wstring& 
     } while (FindNextFileW(search, &found));
 }
 
-// A relative name of plain components only: no root, drive, "." or "..".
+// CON, NUL, COM1 and the like name a device in any folder, also with an
+// extension or trailing blanks.
+bool DeviceName(const std::wstring& Part) {
+    std::wstring base = Part.substr(0, Part.find(L'.'));
+    while (!base.empty() && base.back() == L' ')
+        base.pop_back();
+    for (auto& c : base)
+        c = static_cast<wchar_t>(towupper(c));
+    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" ||
+        base == L"CONOUT$")
+        return true;
+    return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
+           base[3] >= L'1' && base[3] <= L'9';
+}
+
+// A relative name of plain components only: no root, drive, "." or "..", no device.
 bool SafeRelativeName(const std::wstring& Name) {
     if (Name.empty() || Name.find(L':') != std::wstring::npos || Name.find(L'/') != std::wstring::npos)
         return false;
@@ -149,7 +165,7 @@ bool SafeRelativeName(const std::wstring& Name) {
     while (true) {
         size_t end = Name.find(L'\\', start);
         std::wstring part = Name.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        if (part.empty() || part == L"." || part == L"..")
+        if (part.empty() || part == L"." || part == L".." || DeviceName(part))
             return false;
         if (end == std::wstring::npos)
             return true;

@@ -553,27 +553,30 @@ TEST_F(Engine, SavingFailsCleanly) {
 }
 
 TEST_F(Engine, ImageContentsCannotWriteOutsideTheVolume) {
-    // Packed contents naming a file one folder up.
-    std::wstring name = L"..\\escaped.txt";
-    std::string packed = "F";
-    uint32_t units = static_cast<uint32_t>(name.size());
-    packed.append(reinterpret_cast<const char*>(&units), 4);
-    packed.append(reinterpret_cast<const char*>(name.data()), name.size() * 2);
-    uint64_t size = 3;
-    packed.append(reinterpret_cast<const char*>(&size), 8);
-    packed += "bad";
-    std::wstring img = Temp.Path() + L"evil.img";
-    TImageHeader header;
-    header.VolumeSize = 1 << 20;
-    header.FileSystem = 3;
-    WriteImage(img, header, packed, L"", true);
+    // Packed contents naming a file one folder up, or a device rather than a file.
+    const wchar_t* names[] = {L"..\\escaped.txt", L"NUL", L"con.txt", L"Aux ", L"com1", L"LPT9.log"};
+    for (const wchar_t* name : names) {
+        std::wstring text = name;
+        std::string packed = "F";
+        uint32_t units = static_cast<uint32_t>(text.size());
+        packed.append(reinterpret_cast<const char*>(&units), 4);
+        packed.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+        uint64_t size = 3;
+        packed.append(reinterpret_cast<const char*>(&size), 8);
+        packed += "bad";
+        std::wstring img = Temp.Path() + L"evil.img";
+        TImageHeader header;
+        header.VolumeSize = 1 << 20;
+        header.FileSystem = 3;
+        WriteImage(img, header, packed, L"", true);
 
-    OSTRA_MOUNT_INFORMATION mi{};
-    ASSERT_TRUE(OstraMountImage(img.c_str(), L"", 0, &mi));
-    EXPECT_EQ(mi.OpenImageResult, 3u);
-    EXPECT_EQ(mi.VolumeHandle, 0u);
-    EXPECT_FALSE(Exists(StateFolder() + L"volumes\\escaped.txt"));
-    EXPECT_TRUE(OpenHandles().empty());
+        OSTRA_MOUNT_INFORMATION mi{};
+        ASSERT_TRUE(OstraMountImage(img.c_str(), L"", 0, &mi)) << Narrow(text);
+        EXPECT_EQ(mi.OpenImageResult, 3u) << Narrow(text);
+        EXPECT_EQ(mi.VolumeHandle, 0u) << Narrow(text);
+        EXPECT_FALSE(Exists(StateFolder() + L"volumes\\escaped.txt"));
+        EXPECT_TRUE(OpenHandles().empty()) << Narrow(text);
+    }
 }
 
 TEST_F(Engine, BootRegistrationsRoundTripThroughTheAccessors) {
