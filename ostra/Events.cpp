@@ -65,11 +65,13 @@ OSTRA_API OSTRA_BOOL __stdcall OstraInitialize(OSTRA_EVENT_CALLBACK EventCallbac
         GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&Watch), &self);
         HANDLE thread = CreateThread(nullptr, 0, Watch, nullptr, 0, nullptr);
         if (!thread) {
+            // Read before the clean-up below can change it.
+            DWORD code = GetLastError();
             WatcherStarted = false;
             Callback = nullptr;
             if (self)
                 FreeLibrary(self);
-            throw TEngineFailure{GetLastError()};
+            throw TEngineFailure{code ? code : ErrInternalError};
         }
         CloseHandle(thread);
         return true;
