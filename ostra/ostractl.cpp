@@ -199,7 +199,8 @@ int wmain(int argc, wchar_t** argv) {
         std::fflush(stdout);
         return code;
     } catch (const TUsageError& e) {
-        std::fprintf(stderr, "ostractl: %s\n%s", e.Message.c_str(), Usage);
+        // One line, so a script can show it as it is; the usage comes without arguments.
+        std::fprintf(stderr, "ostractl: %s (run ostractl alone for its commands)\n", e.Message.c_str());
         return ExitUsage;
     } catch (const TEngineFailure& e) {
         std::fprintf(stderr, "ostractl: %s failed: %u %s\n", args[0].c_str(), e.Code,
