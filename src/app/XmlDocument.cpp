@@ -90,6 +90,25 @@ void Check(HRESULT Result, const wchar_t* What) {
 // keeps a hostile file from exhausting the stack.
 constexpr UINT MaxElementDepth = 64;
 
+struct TTextPosition {
+    UINT Line = 0;
+    UINT Position = 0;
+    bool operator==(const TTextPosition&) const = default;
+};
+
+TTextPosition PositionOf(IXmlReader& Reader) {
+    TTextPosition at;
+    Reader.GetLineNumber(&at.Line);
+    Reader.GetLinePosition(&at.Position);
+    return at;
+}
+
+[[noreturn]] void RaiseNotWellFormed(IXmlReader& Reader, const std::wstring& What) {
+    TTextPosition at = PositionOf(Reader);
+    throw EXmlError(L"The file is not well-formed XML: " + What + L" at line " + std::to_wstring(at.Line) +
+                    L", position " + std::to_wstring(at.Position));
+}
+
 } // namespace
 
 std::unique_ptr<TXmlElement> ParseXmlDocument(const std::string& Bytes) {
@@ -130,9 +149,17 @@ std::unique_ptr<TXmlElement> ParseXmlDocument(const std::string& Bytes) {
 
     std::unique_ptr<TXmlElement> root;
     std::vector<TXmlElement*> open;
+    std::vector<TTextPosition> openedAt;
+    // Every node and every character of text comes out of the input, so a reader
+    // that reports far more than the input holds is not advancing: Wine's reader
+    // repeats its last node forever when a document ends inside an element.
+    const size_t budget = 2 * Bytes.size() + 16;
+    size_t used = 0;
     XmlNodeType type = XmlNodeType_None;
     HRESULT hr;
     while ((hr = reader->Read(&type)) == S_OK) {
+        if (++used > budget)
+            RaiseNotWellFormed(*reader.Get(), L"unexpected end of the document");
         switch (type) {
         case XmlNodeType_Element: {
             const wchar_t* name = nullptr;
@@ -146,13 +173,22 @@ std::unique_ptr<TXmlElement> ParseXmlDocument(const std::string& Bytes) {
             } else {
                 element = &open.back()->AddChild(std::wstring(name, len));
             }
-            if (!empty)
+            if (!empty) {
                 open.push_back(element);
+                openedAt.push_back(PositionOf(*reader.Get()));
+            }
             break;
         }
         case XmlNodeType_EndElement:
-            if (!open.empty())
+            if (!open.empty()) {
+                // An end tag always follows its start tag. Wine's reader closes the
+                // elements left open at the end of a cut-off document with end
+                // nodes placed at their start tags, as if the document were whole.
+                if (openedAt.back().Line != 0 && openedAt.back() == PositionOf(*reader.Get()))
+                    RaiseNotWellFormed(*reader.Get(), L"unexpected end of the document");
                 open.pop_back();
+                openedAt.pop_back();
+            }
             break;
         case XmlNodeType_Text:
         case XmlNodeType_CDATA:
@@ -161,6 +197,9 @@ std::unique_ptr<TXmlElement> ParseXmlDocument(const std::string& Bytes) {
                 const wchar_t* value = nullptr;
                 UINT len = 0;
                 Check(reader->GetValue(&value, &len), L"Reading element text");
+                used += len;
+                if (used > budget)
+                    RaiseNotWellFormed(*reader.Get(), L"unexpected end of the document");
                 open.back()->AppendText(std::wstring_view(value, len));
             }
             break;
@@ -168,14 +207,10 @@ std::unique_ptr<TXmlElement> ParseXmlDocument(const std::string& Bytes) {
             break;
         }
     }
-    if (FAILED(hr)) {
-        UINT line = 0;
-        UINT position = 0;
-        reader->GetLineNumber(&line);
-        reader->GetLinePosition(&position);
-        throw EXmlError(L"The file is not well-formed XML: error " + HexCode(hr) + L" at line " +
-                        std::to_wstring(line) + L", position " + std::to_wstring(position));
-    }
+    if (FAILED(hr))
+        RaiseNotWellFormed(*reader.Get(), L"error " + HexCode(hr));
+    if (!open.empty())
+        RaiseNotWellFormed(*reader.Get(), L"unexpected end of the document");
     return root;
 }
 

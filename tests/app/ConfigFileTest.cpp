@@ -456,6 +456,10 @@ TEST_F(ConfigFileTest, ReadingErrors) {
         {"no root", Head + "<!-- empty -->\n", L"Config file corrupted"},
         {"empty file", "", L"Config file corrupted"},
         {"not well-formed", Head + "<ramdisk><mount></ramdisk>", L"not well-formed"},
+        {"cut off after a disk", Head + "<ramdisk><mount><item><letter>R</letter><image/></item>",
+         L"not well-formed"},
+        {"cut off after a line", Head + "<ramdisk>\r\n  <mount>\r\n", L"not well-formed"},
+        {"cut off in a value", Head + "<ramdisk><mount><item><letter>R", L"not well-formed"},
         {"number with letters",
          Head + "<ramdisk><mount><item><letter>R</letter><image/><size>12a</size>"
                 "</item></mount></ramdisk>",

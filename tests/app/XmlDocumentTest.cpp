@@ -66,6 +66,32 @@ TEST(XmlDocument, RefusesDocumentsThatAreNotWellFormed) {
     }
 }
 
+TEST(XmlDocument, DocumentsCutOffPartWayAreRefused) {
+    // A file cut short (a crash or a full disk while another program wrote it)
+    // must not read as a smaller whole document, nor keep the reader busy.
+    TXmlElement root(L"ramdisk");
+    root.AddChild(L"config").AddChild(L"trayicon", L"false");
+    TXmlElement& mount = root.AddChild(L"mount");
+    for (const wchar_t* letter : {L"R", L"S"}) {
+        TXmlElement& item = mount.AddChild(L"item");
+        item.AddChild(L"letter", letter);
+        item.AddChild(L"image").AddChild(L"filename");
+    }
+    root.AddChild(L"autorun").AddChild(L"filename", L"a.exe");
+    const std::string whole = WriteXmlDocument(root);
+    ASSERT_TRUE(ParseXmlDocument(whole));
+
+    // Cut at every byte from the root's start tag to the root's end tag.
+    const size_t rootAt = whole.find("<ramdisk>");
+    ASSERT_NE(rootAt, std::string::npos);
+    const size_t lastTag = whole.rfind('<');
+    for (size_t end = rootAt + 2; end <= lastTag; ++end) {
+        const std::string cut = whole.substr(0, end);
+        SCOPED_TRACE(cut);
+        EXPECT_NE(ParseError(cut).find(L"not well-formed"), std::wstring::npos);
+    }
+}
+
 TEST(XmlDocument, NestingFarBeyondAnyConfigurationIsRefused) {
     auto nested = [](int Depth) {
         std::string text;
