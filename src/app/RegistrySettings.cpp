@@ -71,8 +71,9 @@ void SaveRegistrySettings(HKEY Key, const TRegistrySettings& Settings, const TLa
     WriteRegString(Key, SettingsSection, L"ShowTrayWarning", Settings.ShowTrayWarning ? L"1" : L"0");
     WriteRegString(Key, SettingsSection, L"TempBackup", Settings.TempBackup);
     WriteRegString(Key, SettingsSection, L"ShowTempRootWarning", Settings.ShowTempRootWarning ? L"1" : L"0");
-    // An external file's language is not one of ours to remember, and an empty
-    // name (the stored one was unknown) would fail again at every start.
-    if (!Language.IsExternal() && !Language.CurrLang().empty())
+    // An external file's language is not one of ours to remember. An empty
+    // name (the stored one was unknown) is written too: the next start then
+    // shows English without repeating the error.
+    if (!Language.IsExternal())
         WriteRegString(Key, SettingsSection, L"Language", Language.CurrLang());
 }

@@ -176,7 +176,7 @@ TEST_F(RegistrySettingsTest, SaveWritesStringsThatLoadBack) {
     EXPECT_EQ(FLang.CurrLang(), L"Russian");
 }
 
-TEST_F(RegistrySettingsTest, LanguageIsKeptWhenNotOneOfTheStoresOwn) {
+TEST_F(RegistrySettingsTest, LanguageOfAnExternalFileIsNotRemembered) {
     PutString(L"Language", L"German");
 
     // A language loaded from a file of its own is not remembered.
@@ -188,12 +188,19 @@ TEST_F(RegistrySettingsTest, LanguageIsKeptWhenNotOneOfTheStoresOwn) {
     EXPECT_EQ(Stored(L"Language").second, L"German");
     EXPECT_EQ(Stored(L"NoAutoLoad").second, L"0"); // the other values are written
 
-    // Nor is the empty name left by an unknown stored language.
-    TLanguage fresh([] { return std::string(Languages); });
-    ASSERT_EQ(fresh.CurrLang(), L"");
+}
+
+TEST_F(RegistrySettingsTest, UnknownStoredLanguageIsReportedOnceThenEnglish) {
+    PutString(L"Language", L"Klingon");
+    EXPECT_THROW(Load(), Exception);
+    ASSERT_EQ(FLang.CurrLang(), L"");
+    Save(); // quitting writes back the empty current language
+    EXPECT_EQ(Stored(L"Language").second, L"");
+
+    TLanguage next([] { return std::string(Languages); });
     TRegKey key = OpenSettingsKey();
-    SaveRegistrySettings(key.Get(), FSettings, fresh);
-    EXPECT_EQ(Stored(L"Language").second, L"German");
+    EXPECT_NO_THROW(LoadRegistrySettings(key.Get(), FSettings, next, L"German"));
+    EXPECT_EQ(next.GetItemName(L"&File"), L"&File");
 }
 
 } // namespace
