@@ -878,8 +878,9 @@ TEST_F(Engine, ControllerRefusesBadArguments) {
         std::string out;
         EXPECT_EQ(Ctl(c.Arguments, out), c.Exit) << Narrow(c.Arguments);
         EXPECT_NE(out.find("ostractl"), std::string::npos) << Narrow(c.Arguments);
-        if (*c.Arguments) // a refusal is one line; only a bare call lists the commands
+        if (*c.Arguments) { // a refusal is one line; only a bare call lists the commands
             EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        }
     }
     std::string out;
     EXPECT_EQ(Ctl(std::wstring(L"busy ") + Letters[0] + L" on", out), 1) << "no volume on that letter";
