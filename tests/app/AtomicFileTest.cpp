@@ -4,35 +4,15 @@
 #include "app/AtomicFile.h"
 #include "engine/Common.h"
 #include "engine/Exceptions.h"
+#include "app/FileFaults.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-std::vector<std::wstring> FilesIn(const std::wstring& Folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((Folder + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-}
 
 std::string Contents(const std::wstring& Path) {
     std::string bytes;
     EXPECT_TRUE(ReadFileBytes(Path, bytes)) << Narrow(Path);
     return bytes;
-}
-
-// Writes half of what it is given, then reports a full disk.
-BOOL WINAPI WriteHalfThenDiskFull(HANDLE File, LPCVOID Data, DWORD Size, LPDWORD Written, LPOVERLAPPED) {
-    WriteFile(File, Data, Size / 2, Written, nullptr);
-    SetLastError(ERROR_DISK_FULL);
-    return FALSE;
 }
 
 class AtomicFileTest : public ::testing::Test {

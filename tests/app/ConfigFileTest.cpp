@@ -6,6 +6,7 @@
 
 #include "app/AtomicFile.h"
 #include "app/ConfigFile.h"
+#include "app/FileFaults.h"
 #include "engine/EngineApi.h"
 #include "mainwindow/AutoStartingApps.h"
 #include "model/Volumes.h"
@@ -44,26 +45,6 @@ Strings ChildNames(const TXmlElement& Element) {
     for (const auto& child : Element.Children())
         names.push_back(child->Name());
     return names;
-}
-
-Strings FilesIn(const std::wstring& Folder) {
-    Strings names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((Folder + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-}
-
-BOOL WINAPI WriteHalfThenDiskFull(HANDLE File, LPCVOID Data, DWORD Size, LPDWORD Written, LPOVERLAPPED) {
-    WriteFile(File, Data, Size / 2, Written, nullptr);
-    SetLastError(ERROR_DISK_FULL);
-    return FALSE;
 }
 
 class ConfigFileTest : public ::testing::Test {
