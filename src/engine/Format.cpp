@@ -34,30 +34,30 @@ std::wstring FormatText(const std::wstring& Format, const std::vector<TFormatArg
             out += c;
             continue;
         }
-        wchar_t spec = Format[i + 1];
-        if (spec == L'%') {
+        wchar_t conversion = Format[i + 1];
+        if (conversion == L'%') {
             out += L'%';
             ++i;
             continue;
         }
         size_t len = 0;
-        if (spec == L's' || spec == L'd' || spec == L'u')
+        if (conversion == L's' || conversion == L'd' || conversion == L'u')
             len = 2;
-        else if (spec == L'8' && i + 2 < Format.size() && Format[i + 2] == L'x')
+        else if (conversion == L'8' && i + 2 < Format.size() && Format[i + 2] == L'x')
             len = 3;
         if (len == 0 || next >= Args.size()) {
             out += c; // not a placeholder we fill: keep it as written
             continue;
         }
         const TFormatArg& a = Args[next];
-        bool fits = (spec == L's') == (a.Kind() == TFormatArg::TKind::Text);
+        bool fits = (conversion == L's') == (a.Kind() == TFormatArg::TKind::Text);
         if (!fits) {
             out.append(Format, i, len);
             i += len - 1;
             continue;
         }
         ++next;
-        switch (spec) {
+        switch (conversion) {
         case L's':
             out += a.Text();
             break;
