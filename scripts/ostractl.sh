@@ -2,7 +2,6 @@
 # Runs the stand-in engine's controller in the manager's Wine prefix:
 #   bash scripts/ostractl.sh list
 set -euo pipefail
-ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="${NORVAXA_BUILD_DIR:-$ROOT/build}"
+source "$(dirname "$0")/common.sh"
 export NORVAXA_WINEPREFIX="${NORVAXA_WINEPREFIX:-$BUILD/runprefix}"
 exec "$BUILD/wine-run.sh" "$BUILD/bin/ostractl.exe" "$@"

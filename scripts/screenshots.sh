@@ -2,22 +2,18 @@
 # Renders the manager's windows to PNG files under build/screenshots, on a
 # virtual display, so the interface can be looked at without Windows.
 set -euo pipefail
-ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="${NORVAXA_BUILD_DIR:-$ROOT/build}"
-bash "$ROOT/scripts/build.sh"
+source "$(dirname "$0")/common.sh"
+norvaxa_build
 unset DISPLAY
 source "$ROOT/scripts/xdisplay.sh"
-export NORVAXA_WINEPREFIX="$BUILD/shotprefix"
-export WINEPREFIX="$NORVAXA_WINEPREFIX"
+norvaxa_private_wine "$BUILD/shotprefix"
 export OSTRA_STATE_DIR='C:\ostra-screenshots'
 OUT="$BUILD/screenshots"
 mkdir -p "$OUT"
 
-"$BUILD/wine-run.sh" wineboot >/dev/null 2>&1 || true
 # No window manager runs on the virtual display: Wine draws the frames itself.
 "$BUILD/wine-run.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 || true
 "$BUILD/wine-run.sh" "$BUILD/bin/NorvaxaRamDisk.exe" >/dev/null 2>&1 &
-trap 'wineserver -k 2>/dev/null || true' EXIT
 # The window takes a moment to come up under Wine.
 for _ in $(seq 1 100); do
   if xwininfo -root -tree 2>/dev/null | grep -q '"Norvaxa RAM Disk"'; then break; fi

@@ -1,5 +1,6 @@
 # Sourced: makes sure DISPLAY names a working X display, starting a virtual
-# one (Xvfb) when there is none. The virtual display ends with the shell.
+# one (Xvfb) when there is none. Needs common.sh; the virtual display ends
+# with the script.
 norvaxa_display_works() {
   [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
 }
@@ -14,5 +15,5 @@ if ! norvaxa_display_works; then
     sleep 0.1
   done
   norvaxa_display_works || { echo "cannot start a virtual X display" >&2; exit 1; }
-  trap 'kill $NORVAXA_XVFB_PID 2>/dev/null || true' EXIT
+  norvaxa_at_exit "kill $NORVAXA_XVFB_PID 2>/dev/null"
 fi
