@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 using namespace ostra;
@@ -37,9 +38,38 @@ std::vector<TEventRecord> NewEvents() {
     return events;
 }
 
+// Time and size of the state file: every change replaces the file, so an
+// unchanged stamp means no new events and the file need not be read.
+struct TStateStamp {
+    FILETIME Written{};
+    DWORD SizeLow = 0;
+    bool operator==(const TStateStamp& o) const {
+        return Written.dwLowDateTime == o.Written.dwLowDateTime &&
+               Written.dwHighDateTime == o.Written.dwHighDateTime && SizeLow == o.SizeLow;
+    }
+};
+
+TStateStamp ReadStamp(const std::wstring& Path) {
+    TStateStamp stamp;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExW(Path.c_str(), GetFileExInfoStandard, &data)) {
+        stamp.Written = data.ftLastWriteTime;
+        stamp.SizeLow = data.nFileSizeLow;
+    }
+    return stamp;
+}
+
 DWORD WINAPI Watch(void*) {
+    const std::wstring statePath = StateFilePath();
+    TStateStamp seen;
+    bool first = true;
     for (;;) {
         Sleep(PollMs);
+        TStateStamp now = ReadStamp(statePath);
+        if (!first && now == seen)
+            continue;
+        first = false;
+        seen = now;
         for (const auto& e : NewEvents())
             if (OSTRA_EVENT_CALLBACK cb = Callback.load())
                 cb(e.Handle, e.Event);

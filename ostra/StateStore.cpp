@@ -88,8 +88,12 @@ TStateLock::~TStateLock() {
     CloseHandle(FMutex);
 }
 
+std::wstring StateFilePath() {
+    return StateFolder() + L"state.txt";
+}
+
 TEngineState LoadState() {
-    std::wstring path = StateFolder() + L"state.txt";
+    std::wstring path = StateFilePath();
     HANDLE file =
         CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -128,7 +132,7 @@ void SaveState(const TEngineState& State) {
         DeleteFileW(temp.c_str());
         throw TEngineFailure{ok ? ErrDiskFull : code};
     }
-    if (!MoveFileExW(temp.c_str(), (folder + L"state.txt").c_str(),
+    if (!MoveFileExW(temp.c_str(), StateFilePath().c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         FailWithLastError();
 }

@@ -11,6 +11,8 @@ namespace ostra {
 
 // OSTRA_STATE_DIR, else a folder under the common application-data folder; with trailing "\".
 std::wstring StateFolder();
+// The state file in that folder.
+std::wstring StateFilePath();
 // Per-volume folder holding the volume's contents.
 std::wstring BackingFolder(uint64_t Handle);
 
