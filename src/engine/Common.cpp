@@ -294,3 +294,28 @@ bool SetSystemRestore(wchar_t Letter, bool Enable) {
         return false;
     return result.Get()->lVal >= 0;
 }
+
+std::wstring AnsiToWide(const char* Text) {
+    if (!Text || !*Text)
+        return std::wstring();
+    int len = MultiByteToWideChar(CP_ACP, 0, Text, -1, nullptr, 0);
+    if (len <= 1)
+        return std::wstring();
+    std::wstring out(len, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, Text, -1, out.data(), len);
+    out.resize(len - 1);
+    return out;
+}
+
+std::string WideToAnsi(const std::wstring& Text) {
+    if (Text.empty())
+        return std::string();
+    int len = WideCharToMultiByte(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr,
+                                  nullptr);
+    if (len <= 0)
+        return std::string();
+    std::string out(len, '\0');
+    WideCharToMultiByte(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()), out.data(), len, nullptr,
+                        nullptr);
+    return out;
+}

@@ -14,6 +14,10 @@ typedef struct HWND__* HWND;
 // characters, blanks and full stops removed; empty when the system has none.
 std::wstring SystemErrorText(uint32_t Code);
 
+// Text in the system ANSI code page, as the engine takes and gives labels.
+std::string WideToAnsi(const std::wstring& Text);
+std::wstring AnsiToWide(const char* Text);
+
 // Full path of the running program file.
 std::wstring ProgramPath();
 

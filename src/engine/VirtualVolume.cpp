@@ -15,18 +15,6 @@ const uint32_t FlushMode = 3;
 const uint32_t ImageTypeVolume = 1;
 const uint32_t ImageTypeHardDisk = 2;
 
-std::string ToAnsi(const std::wstring& Text) {
-    if (Text.empty())
-        return std::string();
-    int len = WideCharToMultiByte(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr,
-                                  nullptr);
-    std::string out(len > 0 ? len : 0, '\0');
-    if (len > 0)
-        WideCharToMultiByte(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()), out.data(), len, nullptr,
-                            nullptr);
-    return out;
-}
-
 std::atomic<HWND> EngineWindow{nullptr};
 
 } // namespace
@@ -61,7 +49,7 @@ std::wstring ImageStatusText(uint32_t Code) {
 }
 
 void TImageCreator::CreateImage() {
-    std::string label = ToAnsi(FVolumeLabel);
+    std::string label = WideToAnsi(FVolumeLabel);
     if (!Engine().OstraCreateImage(FFileName.c_str(), FOverwrite ? 1 : 0,
                                    FHDDEmulation ? ImageTypeHardDisk : ImageTypeVolume, FImageSize,
                                    FPassword.c_str(), FAlgorithm, FFileSystem, label.c_str()))
