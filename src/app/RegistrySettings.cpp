@@ -22,27 +22,16 @@ namespace {
 
 std::wstring ReadRegString(HKEY Key, const wchar_t* Section, const wchar_t* Name,
                            const std::wstring& Default) {
-    // Grow and retry: the value may change size between the two calls.
-    std::vector<BYTE> data(256);
-    for (;;) {
-        DWORD type = 0;
-        DWORD size = static_cast<DWORD>(data.size());
-        LSTATUS rc = RegGetValueW(Key, Section, Name, RRF_RT_ANY | RRF_NOEXPAND, &type, data.data(), &size);
-        if (rc == ERROR_FILE_NOT_FOUND)
-            return Default;
-        if (rc == ERROR_MORE_DATA) {
-            data.resize(size + sizeof(wchar_t));
-            continue;
-        }
-        if (rc != ERROR_SUCCESS)
-            RaiseValueError(L"Cannot read the registry value", Name, rc);
-        if (type != REG_SZ && type != REG_EXPAND_SZ)
-            throw Exception(L"Invalid data type for '" + std::wstring(Name) + L"'");
-        std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
-        while (!text.empty() && text.back() == L'\0')
-            text.pop_back();
-        return text;
-    }
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    LSTATUS rc = ReadRegValue(Key, Section, Name, type, data);
+    if (rc == ERROR_FILE_NOT_FOUND)
+        return Default;
+    if (rc != ERROR_SUCCESS)
+        RaiseValueError(L"Cannot read the registry value", Name, rc);
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        throw Exception(L"Invalid data type for '" + std::wstring(Name) + L"'");
+    return RegValueText(data);
 }
 
 void WriteRegString(HKEY Key, const wchar_t* Section, const wchar_t* Name, const std::wstring& Value) {

@@ -43,26 +43,41 @@ std::optional<long long> ParseDecimal(const std::wstring& Text) {
     return negative ? -value : value;
 }
 
+LSTATUS ReadRegValue(HKEY Key, const wchar_t* Section, const wchar_t* Name, DWORD& Type,
+                     std::vector<BYTE>& Data) {
+    // Grow and retry: the value may change size between two calls.
+    Data.resize(256);
+    for (;;) {
+        DWORD size = static_cast<DWORD>(Data.size());
+        LSTATUS rc = RegGetValueW(Key, Section, Name, RRF_RT_ANY | RRF_NOEXPAND, &Type, Data.data(), &size);
+        if (rc == ERROR_MORE_DATA) {
+            Data.resize(size + sizeof(wchar_t));
+            continue;
+        }
+        Data.resize(rc == ERROR_SUCCESS ? size : 0);
+        return rc;
+    }
+}
+
+std::wstring RegValueText(const std::vector<BYTE>& Data) {
+    std::wstring text(reinterpret_cast<const wchar_t*>(Data.data()), Data.size() / sizeof(wchar_t));
+    while (!text.empty() && text.back() == L'\0')
+        text.pop_back();
+    return text;
+}
+
 bool ReadRegBool(HKEY Key, const wchar_t* Section, const wchar_t* Name, bool Default) {
     DWORD type = 0;
-    DWORD size = 0;
-    if (RegGetValueW(Key, Section, Name, RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr, &size) != ERROR_SUCCESS)
+    std::vector<BYTE> data;
+    if (ReadRegValue(Key, Section, Name, type, data) != ERROR_SUCCESS)
         return Default;
-    std::vector<BYTE> data(size + sizeof(wchar_t) * 2);
-    DWORD got = static_cast<DWORD>(data.size());
-    if (RegGetValueW(Key, Section, Name, RRF_RT_ANY | RRF_NOEXPAND, &type, data.data(), &got) !=
-        ERROR_SUCCESS)
-        return Default;
-    if (type == REG_DWORD && got >= sizeof(DWORD)) {
+    if (type == REG_DWORD && data.size() >= sizeof(DWORD)) {
         DWORD v = 0;
         memcpy(&v, data.data(), sizeof(v));
         return v != 0;
     }
     if (type == REG_SZ || type == REG_EXPAND_SZ) {
-        std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), got / sizeof(wchar_t));
-        while (!text.empty() && text.back() == L'\0')
-            text.pop_back();
-        auto number = ParseDecimal(text);
+        auto number = ParseDecimal(RegValueText(data));
         return number ? *number != 0 : Default;
     }
     return Default;
