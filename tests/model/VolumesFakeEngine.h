@@ -12,6 +12,7 @@
 
 #include "engine/Common.h"
 #include "engine/EngineApi.h"
+#include "engine/Exceptions.h"
 
 // One OstraAddAutoVolumeEx call, as received.
 struct TFakeRegistration {
@@ -70,6 +71,9 @@ private:
     TEngineApi FSaved{};
     TWindowsVersionCheck FSavedCheck = nullptr;
 };
+
+// The first line of an error's message: the text that says which step failed.
+inline std::wstring FirstLine(const Exception& e) { return e.Message().substr(0, e.Message().find(L"\r\n")); }
 
 // The handle that OstraFindVolumeByLetter gives for a letter.
 uint64_t FakeFoundHandle(wchar_t Letter);

@@ -9,10 +9,6 @@ namespace {
 
 using Calls = std::vector<std::wstring>;
 
-std::wstring FirstLine(const Exception& e) {
-    return e.Message().substr(0, e.Message().find(L"\r\n"));
-}
-
 std::unique_ptr<TBootVolume> Boot(wchar_t Letter) {
     auto disk = std::make_unique<TBootVolume>();
     disk->SetLetter(Letter);

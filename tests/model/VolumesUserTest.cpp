@@ -14,10 +14,6 @@ namespace {
 
 using Calls = std::vector<std::wstring>;
 
-std::wstring FirstLine(const Exception& e) {
-    return e.Message().substr(0, e.Message().find(L"\r\n"));
-}
-
 class UserVolumeTest : public TModelFakeTest {};
 
 TEST_F(UserVolumeTest, LetterSetterFoldsAsciiLettersOnly) {
