@@ -12,17 +12,29 @@ TNvMainGUIForm::TNvMainGUIForm() = default;
 TNvMainGUIForm::~TNvMainGUIForm() = default;
 
 void TNvMainGUIForm::Create(bool Show) {
-    HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON));
-    CreateHandle(ClassName, ProductName, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_APPWINDOW, Scale(640),
-                 Scale(420), icon);
-    FormCreate();
+    TFormSpec spec{ClassName, ProductName};
+    spec.Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    spec.ExStyle = WS_EX_APPWINDOW;
+    spec.ClientWidth = 507;
+    spec.ClientHeight = 408;
+    spec.Position = TFormPosition::fpScreenCenter;
+    spec.Icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON));
+    CreateForm(spec, nullptr);
     if (Show) {
         ShowWindow(Handle(), SW_SHOWNORMAL);
         UpdateWindow(Handle());
     }
 }
 
+void TNvMainGUIForm::OnCreate() {
+    FormCreate();
+}
+
 void TNvMainGUIForm::FormCreate() {}
+
+void TNvMainGUIForm::OnDestroy() {
+    FormDestroy();
+}
 
 void TNvMainGUIForm::FormDestroy() {
     if (FQuitOnDestroy)
@@ -39,6 +51,11 @@ void TNvMainGUIForm::ShowMainWindow() {
 void TNvMainGUIForm::ProcessCommandLine(const std::wstring& CommandLine) {
     FLastCommandLine = CommandLine;
     ++FCommandLineCount;
+}
+
+bool TNvMainGUIForm::OnCopyData(const TCopyDataArgs& Args) {
+    WMCopyData(Args.Sender, *Args.Record);
+    return false;
 }
 
 void TNvMainGUIForm::WMCopyData(HWND, const COPYDATASTRUCT& Record) {
@@ -60,22 +77,6 @@ void TNvMainGUIForm::WMCopyData(HWND, const COPYDATASTRUCT& Record) {
         break;
     default:
         break;
-    }
-}
-
-LRESULT TNvMainGUIForm::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
-    switch (Msg) {
-    case WM_COPYDATA: {
-        const auto* record = reinterpret_cast<const COPYDATASTRUCT*>(LParam);
-        if (record)
-            WMCopyData(reinterpret_cast<HWND>(WParam), *record);
-        return DefaultHandler(Msg, WParam, LParam);
-    }
-    case WM_DESTROY:
-        FormDestroy();
-        return 0;
-    default:
-        return DefaultHandler(Msg, WParam, LParam);
     }
 }
 

@@ -52,7 +52,9 @@ public:
     TAutoStartingApps* AutoStaringApps() const { return FAutoStaringApps.get(); }
 
 protected:
-    LRESULT WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) override;
+    void OnCreate() override;
+    bool OnCopyData(const TCopyDataArgs& Args) override;
+    void OnDestroy() override;
 
 private:
     void FormCreate();

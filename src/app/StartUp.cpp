@@ -9,6 +9,7 @@
 #include "engine/Format.h"
 #include "engine/VirtualVolumeSDK.h"
 #include "localisation/LangClass.h"
+#include "ui/MessageLoop.h"
 #include "ui/Prompt.h"
 
 #include <commctrl.h>
@@ -105,11 +106,7 @@ int RunManager() {
     try {
         TNvMainGUIForm form;
         form.Create(!GHiddenStart);
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        RunMessageLoop();
     } catch (...) {
         if (SUCCEEDED(com))
             CoUninitialize();

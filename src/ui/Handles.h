@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 #include <utility>
 
 template <typename Traits> class TUniqueHandle {
@@ -82,6 +83,28 @@ struct TModuleTraits {
     static void Close(THandle h) noexcept { FreeLibrary(h); }
 };
 
+// GDI objects of one kind each, so a font cannot be handed where a bitmap is meant.
+template <typename H> struct TGdiTraits {
+    using THandle = H;
+    static THandle Invalid() noexcept { return nullptr; }
+    static void Close(THandle h) noexcept { DeleteObject(h); }
+};
+struct TImageListTraits {
+    using THandle = HIMAGELIST;
+    static THandle Invalid() noexcept { return nullptr; }
+    static void Close(THandle h) noexcept { ImageList_Destroy(h); }
+};
+struct TMemoryDCTraits {
+    using THandle = HDC;
+    static THandle Invalid() noexcept { return nullptr; }
+    static void Close(THandle h) noexcept { DeleteDC(h); }
+};
+struct TAcceleratorTraits {
+    using THandle = HACCEL;
+    static THandle Invalid() noexcept { return nullptr; }
+    static void Close(THandle h) noexcept { DestroyAcceleratorTable(h); }
+};
+
 using TKernelHandle = TUniqueHandle<TKernelHandleTraits>;
 using TFileHandle = TUniqueHandle<TFileHandleTraits>;
 using TFindHandle = TUniqueHandle<TFindHandleTraits>;
@@ -90,3 +113,25 @@ using TGdiObject = TUniqueHandle<TGdiObjectTraits>;
 using TIconHandle = TUniqueHandle<TIconTraits>;
 using TMenuHandle = TUniqueHandle<TMenuTraits>;
 using TModuleHandle = TUniqueHandle<TModuleTraits>;
+using TFontHandle = TUniqueHandle<TGdiTraits<HFONT>>;
+using TBrushHandle = TUniqueHandle<TGdiTraits<HBRUSH>>;
+using TBitmapHandle = TUniqueHandle<TGdiTraits<HBITMAP>>;
+using TImageListHandle = TUniqueHandle<TImageListTraits>;
+using TMemoryDC = TUniqueHandle<TMemoryDCTraits>;
+using TAcceleratorHandle = TUniqueHandle<TAcceleratorTraits>;
+
+// Selects a GDI object into a device context for one scope.
+class TSelectObject {
+public:
+    TSelectObject(HDC DC, HGDIOBJ Object) noexcept : FDC(DC), FOld(SelectObject(DC, Object)) {}
+    ~TSelectObject() {
+        if (FOld)
+            SelectObject(FDC, FOld);
+    }
+    TSelectObject(const TSelectObject&) = delete;
+    TSelectObject& operator=(const TSelectObject&) = delete;
+
+private:
+    HDC FDC;
+    HGDIOBJ FOld;
+};
