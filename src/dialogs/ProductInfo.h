@@ -5,3 +5,4 @@
 inline constexpr const wchar_t* ProductTitle = L"Norvaxa RAM Disk";
 inline constexpr const wchar_t* HomePageAddress = L"https://www.norvaxa.com/";
 inline constexpr const wchar_t* SupportPageAddress = L"https://www.norvaxa.com/support/";
+inline constexpr const wchar_t* UserManualAddress = L"https://www.norvaxa.com/manual/";

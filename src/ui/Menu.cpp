@@ -30,10 +30,20 @@ void TMenu::SetCaptionAt(int Position, const std::wstring& Caption) const {
     SetMenuItemInfoW(FHandle, static_cast<UINT>(Position), TRUE, &info);
 }
 
-void TMenu::SetImage(int CommandId, HBITMAP Bitmap) const {
+namespace {
+void SetItemImage(HMENU Menu, UINT Item, BOOL ByPosition, HBITMAP Bitmap) {
     MENUITEMINFOW info{};
     info.cbSize = sizeof(info);
     info.fMask = MIIM_BITMAP;
     info.hbmpItem = Bitmap;
-    SetMenuItemInfoW(FHandle, static_cast<UINT>(CommandId), FALSE, &info);
+    SetMenuItemInfoW(Menu, Item, ByPosition, &info);
+}
+} // namespace
+
+void TMenu::SetImage(int CommandId, HBITMAP Bitmap) const {
+    SetItemImage(FHandle, static_cast<UINT>(CommandId), FALSE, Bitmap);
+}
+
+void TMenu::SetImageAt(int Position, HBITMAP Bitmap) const {
+    SetItemImage(FHandle, static_cast<UINT>(Position), TRUE, Bitmap);
 }

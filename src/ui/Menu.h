@@ -44,6 +44,7 @@ public:
     void SetCaption(int CommandId, const std::wstring& Caption) const;
     // A picture beside the caption; the menu does not own the bitmap.
     void SetImage(int CommandId, HBITMAP Bitmap) const;
+    void SetImageAt(int Position, HBITMAP Bitmap) const;
     // Caption of an item by position (top-level entries, submenus).
     void SetCaptionAt(int Position, const std::wstring& Caption) const;
 
