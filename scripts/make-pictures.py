@@ -467,7 +467,7 @@ def draw_delete(c, n):
     if n >= 32:
         symbol(c, cross(24, 24, 5, 5.2), RED)
     else:
-        symbol(c, cross(12, 12, 2.6, 3.3), RED, 0.8)
+        symbol(c, cross(12.5, 12.5, 2.5, 3.0), RED, 0.7)
 
 
 def draw_mount(c, n):
@@ -499,8 +499,8 @@ def draw_refresh(c, n):
         ex, ey = cx + r * math.cos(math.radians(a1)), cy + r * math.sin(math.radians(a1))
         ux, uy = math.cos(math.radians(a1)), math.sin(math.radians(a1))  # radial
         tx, ty = -uy, ux  # tangent, clockwise
-        hw = t * 1.25
-        hl = t * 1.35
+        hw = t * (1.25 if n >= 32 else 1.45)
+        hl = t * (1.35 if n >= 32 else 1.5)
         head = polygon([(ex + ux * hw, ey + uy * hw), (ex + tx * hl, ey + ty * hl), (ex - ux * hw, ey - uy * hw),
                         (ex - tx * 0.3, ey - ty * 0.3)])
         shapes.append(s | head)
@@ -660,10 +660,11 @@ def disabled(px):
 
 def bmp(px):
     """A 32-bit BI_RGB bitmap, bottom-up, alpha in the fourth byte.
-    Straight alpha, not premultiplied: comctl32's 32-bit image lists take
-    straight alpha and premultiply when they blend (on Windows 7+ and in
-    Wine alike), and LR_CREATEDIBSECTION keeps the fourth byte as it is.
-    Transparent pixels are all zero."""
+    Straight alpha, not premultiplied: an ILC_COLOR32 image list takes
+    straight alpha and premultiplies itself before it blends (comctl32 on
+    Windows 7 and later; Wine 8 draws these strips through ImageList_Draw
+    within one level of a straight-alpha blend), and LR_CREATEDIBSECTION
+    keeps the fourth byte as it is. Transparent pixels are all zero."""
     h, w = len(px), len(px[0])
     data = b''.join(bytes(v for (r, g, b, a) in px[y] for v in (b, g, r, a)) for y in reversed(range(h)))
     info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 32, 0, len(data), 2835, 2835, 0, 0)
