@@ -47,7 +47,11 @@ TAdministratorCheck SetAdministratorCheck(TAdministratorCheck Check) {
 TNvMainGUIForm::TNvMainGUIForm()
     : FIdleUpdate([this] { FActionList.UpdateAll(); }), FTimer(*this, 1, 1000, [this] { TimerTimer(); }) {}
 
-TNvMainGUIForm::~TNvMainGUIForm() = default;
+TNvMainGUIForm::~TNvMainGUIForm() {
+    // The window goes while the members its destruction uses still exist.
+    if (Handle())
+        DestroyWindow(Handle());
+}
 
 void TNvMainGUIForm::Create(bool Show) {
     TFormSpec spec{ClassName, ProductName};

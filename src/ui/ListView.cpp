@@ -1,6 +1,15 @@
 #include "ui/ListView.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
+
+#include "ui/Dpi.h"
+
+namespace {
+// Room around a header's text at 96 dpi: its margins and the divider.
+constexpr int HeaderTextPadding = 16;
+} // namespace
 
 int TListView::AddColumn(const std::wstring& Header, int Width) const {
     LVCOLUMNW col{};
@@ -25,10 +34,34 @@ void TListView::SetColumnHeader(int Column, const std::wstring& Header) const {
     Send(LVM_SETCOLUMNW, static_cast<WPARAM>(Column), reinterpret_cast<LPARAM>(&col));
 }
 
+std::wstring TListView::ColumnHeader(int Column) const {
+    wchar_t text[256] = {};
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = text;
+    col.cchTextMax = static_cast<int>(std::size(text));
+    Send(LVM_GETCOLUMNW, static_cast<WPARAM>(Column), reinterpret_cast<LPARAM>(&col));
+    return text;
+}
+
 void TListView::AutoSizeColumns() const {
-    int count = ColumnCount();
-    for (int i = 0; i < count; ++i)
-        Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), LVSCW_AUTOSIZE_USEHEADER);
+    // The header's own measure stretches the last column over the rest of the
+    // list and, on some systems, ignores the header text of an empty list; so
+    // the wider of contents and header text is worked out here.
+    const int count = ColumnCount();
+    const bool empty = Count() == 0;
+    const int padding = Scale(HeaderTextPadding);
+    for (int i = 0; i < count; ++i) {
+        int contents = 0;
+        if (!empty) {
+            Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), LVSCW_AUTOSIZE);
+            contents = ColumnWidth(i);
+        }
+        std::wstring header = ColumnHeader(i);
+        int headerWidth =
+            static_cast<int>(Send(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(header.c_str()))) + padding;
+        Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), std::max(contents, headerWidth));
+    }
 }
 
 void TListView::AddGroup(int GroupId, const std::wstring& Header) const {

@@ -18,6 +18,7 @@ public:
     int AddColumn(const std::wstring& Header, int Width = LVSCW_AUTOSIZE_USEHEADER) const;
     int ColumnCount() const;
     void SetColumnHeader(int Column, const std::wstring& Header) const;
+    std::wstring ColumnHeader(int Column) const;
     int ColumnWidth(int Column) const { return static_cast<int>(Send(LVM_GETCOLUMNWIDTH, Column)); }
     // Each column as wide as the wider of its header and its contents.
     void AutoSizeColumns() const;
