@@ -91,6 +91,9 @@ void TNvMainGUIForm::AdjustToolBarEdge() {
 }
 
 void TNvMainGUIForm::FormCreate() {
+    // A process's group membership does not change while it runs; asked once,
+    // the rules that the interface runs whenever it is idle stay cheap.
+    FIsAdministrator = IsAdministrator();
     try {
         // 1. Pictures are rescaled inside CreateImageLists, before any control uses them.
         // 2.
@@ -286,7 +289,7 @@ void TNvMainGUIForm::ShowMainWindow() {
 }
 
 bool TNvMainGUIForm::CanModify() const {
-    return FInitDone && (IsAdministrator() || FAllowNonAdminModify);
+    return FInitDone && (FIsAdministrator || FAllowNonAdminModify);
 }
 
 void TNvMainGUIForm::ProcessCommandLine(const std::wstring& CommandLine) {

@@ -188,6 +188,7 @@ private:
     std::wstring FDataFile;
     bool FQuitting = false;
     bool FInitDone = false;
+    bool FIsAdministrator = false;
     std::unique_ptr<TUserVolumeList> FUserVolumeList;
     std::unique_ptr<TAutoStartingApps> FAutoStaringApps;
     // Per-user registry values. The two notices are due until the user saw
