@@ -149,6 +149,13 @@ void TForm::FocusFirstControl() {
     SetFocus(FHandle);
 }
 
+// What the dialog manager asks of a dialog when Tab or a label's mnemonic moves the focus.
+void TForm::FocusNextControl(WPARAM WParam, LPARAM LParam) {
+    HWND target = LParam ? reinterpret_cast<HWND>(WParam) : GetNextDlgTabItem(FHandle, GetFocus(), WParam != 0);
+    if (target)
+        SetFocus(target);
+}
+
 bool TForm::PressEnter() {
     HWND focus = GetFocus();
     TButton focused(focus);
@@ -284,6 +291,9 @@ LRESULT TForm::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
         if (HandleActivate(LOWORD(WParam) != WA_INACTIVE))
             return 0;
         break;
+    case WM_NEXTDLGCTL:
+        FocusNextControl(WParam, LParam);
+        return 0;
     case DM_GETDEFID:
         return FDefaultButton ? MAKELRESULT(FDefaultButton, DC_HASDEFID) : 0;
     case WM_KEYDOWN:
