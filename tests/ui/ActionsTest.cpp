@@ -26,12 +26,18 @@ struct ActionsTest : testing::Test {
         SetScreenDpiForTests(96);
         form.Create(ToolBarControls, 300, 200);
         form.SetActionList(&actions);
-        actions.Add({ActionDelete, L"&Delete", L"Delete Disk", {VK_DELETE, true}, 1, [this] { ++deleted; },
+        actions.Add({ActionDelete,
+                     L"&Delete",
+                     L"Delete Disk",
+                     {VK_DELETE, true},
+                     1,
+                     [this] { ++deleted; },
                      [this] {
                          ++ruleRuns;
                          return allowDelete;
                      }});
-        actions.Add({ActionUserManual, L"User &Manual", L"Show User Manual", {VK_F1}, 5, [this] { ++manuals; }, {}});
+        actions.Add(
+            {ActionUserManual, L"User &Manual", L"Show User Manual", {VK_F1}, 5, [this] { ++manuals; }, {}});
         menu.Reset(CreatePopupMenu());
         HMENU sub = CreatePopupMenu();
         TMenu(sub).Append(ActionDelete, L"x");

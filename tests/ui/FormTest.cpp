@@ -132,12 +132,13 @@ TEST_F(FormTest, MnemonicOfALabelFocusesTheControlAfterIt) {
     TTableForm form;
     form.Create(DialogControls, 200, 150);
     int focused = 0;
-    TIdleScript script(form, {[&] { form.Item(EditId).SetFocus(); },
-                              [&] {
-                                  // Alt+N as the keyboard sends it.
-                                  PostMessageW(GetFocus(), WM_SYSCHAR, L'n', 1 << 29);
-                              },
-                              [&] { focused = GetDlgCtrlID(GetFocus()); }, [&] { form.ClickButton(IDCANCEL); }});
+    TIdleScript script(form,
+                       {[&] { form.Item(EditId).SetFocus(); },
+                        [&] {
+                            // Alt+N as the keyboard sends it.
+                            PostMessageW(GetFocus(), WM_SYSCHAR, L'n', 1 << 29);
+                        },
+                        [&] { focused = GetDlgCtrlID(GetFocus()); }, [&] { form.ClickButton(IDCANCEL); }});
     form.ShowModal();
     EXPECT_EQ(focused, Edit2Id);
 }
@@ -145,8 +146,8 @@ TEST_F(FormTest, MnemonicOfALabelFocusesTheControlAfterIt) {
 TEST_F(FormTest, ControlsFontAndClientSizeFollowTheDpi) {
     struct TCase {
         int Dpi;
-        RECT Ok;      // the OK button at 14,113 75x25
-        RECT Client;  // 200 x 150
+        RECT Ok;     // the OK button at 14,113 75x25
+        RECT Client; // 200 x 150
         LONG FontHeight;
     } cases[] = {
         {96, {14, 113, 89, 138}, {0, 0, 200, 150}, -11},

@@ -88,8 +88,9 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
     static const std::map<std::wstring, std::function<void()>> windows{
         {L"about",
          [] {
-             TAboutForm about(std::to_wstring(NORVAXA_VERSION_MAJOR) + L"." + std::to_wstring(NORVAXA_VERSION_MINOR) +
-                                  L"." + std::to_wstring(NORVAXA_VERSION_PATCH),
+             TAboutForm about(std::to_wstring(NORVAXA_VERSION_MAJOR) + L"." +
+                                  std::to_wstring(NORVAXA_VERSION_MINOR) + L"." +
+                                  std::to_wstring(NORVAXA_VERSION_PATCH),
                               {});
              about.Execute(nullptr);
          }},
@@ -109,11 +110,14 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
                      L"\n32 The process cannot access the file because it is being used by another process.",
                  MB_OK | MB_ICONERROR);
          }},
-        {L"msg-warning", [] { Box(Tr(L"One or more volumes could not be mounted."), MB_OK | MB_ICONWARNING); }},
-        {L"msg-info", [] { Box(Tr(L"All RAM disks have been mounted successfully"), MB_OK | MB_ICONINFORMATION); }},
+        {L"msg-warning",
+         [] { Box(Tr(L"One or more volumes could not be mounted."), MB_OK | MB_ICONWARNING); }},
+        {L"msg-info",
+         [] { Box(Tr(L"All RAM disks have been mounted successfully"), MB_OK | MB_ICONINFORMATION); }},
         {L"msg-confirm",
          [] {
-             Box(Fill(Tr(L"There are %d logon-time RAM disks mounted. If you quit the application now, they will be "
+             Box(Fill(Tr(L"There are %d logon-time RAM disks mounted. If you quit the application now, they "
+                         L"will be "
                          L"immediately dismounted."),
                       L"%d", L"2") +
                      L"\n\n" + Tr(L"Please confirm dismounting all these RAM disks."),
@@ -122,10 +126,11 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
         {L"msg-optout",
          [] {
              bool checked = false;
-             Prompt().MessageWithCheckBox(nullptr,
-                                          Tr(L"The application will remain running in the system tray. In order to "
-                                             L"quit it choose 'Quit' from the popup menu."),
-                                          ProductTitle, MB_ICONINFORMATION, Tr(L"Don't show this again"), checked);
+             Prompt().MessageWithCheckBox(
+                 nullptr,
+                 Tr(L"The application will remain running in the system tray. In order to "
+                    L"quit it choose 'Quit' from the popup menu."),
+                 ProductTitle, MB_ICONINFORMATION, Tr(L"Don't show this again"), checked);
          }},
     };
     return windows;
@@ -140,7 +145,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         std::wstring names;
         for (auto& [name, show] : Windows())
             names += name + L" ";
-        fwprintf(stderr, L"usage: NorvaxaGallery <window> [language] [rect-file]\nwindows: %ls\n", names.c_str());
+        fwprintf(stderr, L"usage: NorvaxaGallery <window> [language] [rect-file]\nwindows: %ls\n",
+                 names.c_str());
         return 2;
     }
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};

@@ -37,7 +37,8 @@ TEST(VolumeHandleFromParams, IgnoresWhatASignExtensionWouldAddAbove32Bits) {
 }
 
 TEST(CrackContextMenu, KeyboardPositionBecomesTheTargetsCorner) {
-    HWND wnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 40, 60, 100, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND wnd =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 40, 60, 100, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(wnd);
     TContextMenuArgs keyboard = CrackContextMenu(reinterpret_cast<WPARAM>(wnd), MAKELPARAM(-1, -1));
     EXPECT_TRUE(keyboard.FromKeyboard);

@@ -15,7 +15,8 @@ public:
     std::function<bool(const TCommandArgs&)> Command;
     std::function<void()> Paint;
 
-    void Create(std::span<const TControlSpec> Specs, int ClientWidth, int ClientHeight, HWND Owner = nullptr) {
+    void Create(std::span<const TControlSpec> Specs, int ClientWidth, int ClientHeight,
+                HWND Owner = nullptr) {
         FSpecs = Specs;
         TFormSpec spec{L"TTableForm", L"Test form"};
         spec.ClientWidth = ClientWidth;
