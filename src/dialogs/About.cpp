@@ -67,8 +67,8 @@ void TAboutForm::FormCreate() {
     contact.FitToText();
     Item<TButton>(OKButtonId).SetText(Lang().GetItemName(L"&OK"));
     // The logo may be missing from a build; then the box shows none.
-    FLogo.Reset(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_LOGO), IMAGE_BITMAP, 0,
-                                                0, LR_CREATEDIBSECTION)));
+    FLogo.Reset(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_LOGO),
+                                                IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 }
 
 bool TAboutForm::OnCommand(const TCommandArgs& Args) {

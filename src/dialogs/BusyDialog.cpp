@@ -35,8 +35,8 @@ void TWaitForm::Create(HWND Owner) {
 
 void TWaitForm::OnCreate() {
     AddControls(Controls);
-    FPicture.Reset(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_BUSY), IMAGE_BITMAP,
-                                                   0, 0, LR_CREATEDIBSECTION)));
+    FPicture.Reset(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_BUSY),
+                                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (FPicture)
         Item(ImageId).Send(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(FPicture.Get()));
     // The busy window cannot be closed by the user.
@@ -71,8 +71,8 @@ TProgressWindow::TProgressWindow(HWND Owner) : WaitForm(std::make_unique<TWaitFo
     GetWindowRect(Owner, &owner);
     int left = owner.left + (owner.right - owner.left) / 2 - WaitForm->Scale(FormWidth / 2);
     int top = owner.top + (owner.bottom - owner.top) / 2 - WaitForm->Scale(FormHeight / 2);
-    SetWindowPos(WaitForm->Handle(), nullptr, left, top, WaitForm->Scale(FormWidth), WaitForm->Scale(FormHeight),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(WaitForm->Handle(), nullptr, left, top, WaitForm->Scale(FormWidth),
+                 WaitForm->Scale(FormHeight), SWP_NOZORDER | SWP_NOACTIVATE);
     // Over a hidden owner (the main window in the tray) the busy window never shows.
     if (Owner && IsWindowVisible(Owner)) {
         WaitForm->ShowBusy();

@@ -28,10 +28,10 @@ struct TAction {
     std::wstring Caption; // shown in menus, with "&" for the mnemonic
     std::wstring Hint;    // tool bar tip
     TShortcut Shortcut;
-    int ImageIndex = -1;  // into the tool bar's image list; -1 for none
+    int ImageIndex = -1; // into the tool bar's image list; -1 for none
     std::function<void()> OnExecute;
     std::function<bool()> OnUpdate; // the enabled rule; none means always enabled
-    bool Enabled = true;  // as last computed
+    bool Enabled = true;            // as last computed
     // The caption with the shortcut's text after a tab, as menus show it.
     std::wstring MenuCaption() const;
 };

@@ -6,6 +6,7 @@ void TButton::Click() const {
 }
 
 bool TButton::IsPushButton() const {
-    LONG_PTR type = Style() & BS_TYPEMASK;
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+    // Asked of the control itself: other classes' styles share the same low bits.
+    LRESULT code = Send(WM_GETDLGCODE);
+    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
 }

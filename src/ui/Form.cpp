@@ -71,8 +71,8 @@ void TForm::CreateForm(const TFormSpec& Spec, HWND Owner) {
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
     if (Spec.Position == TFormPosition::fpDefault && (Spec.Style & WS_POPUP))
         x = y = 0; // pop-ups take no default position
-    HWND wnd = CreateWindowExW(Spec.ExStyle, Spec.ClassName, Spec.Caption.c_str(), Spec.Style, x, y, r.right - r.left,
-                               r.bottom - r.top, Owner, Spec.Menu, instance, this);
+    HWND wnd = CreateWindowExW(Spec.ExStyle, Spec.ClassName, Spec.Caption.c_str(), Spec.Style, x, y,
+                               r.right - r.left, r.bottom - r.top, Owner, Spec.Menu, instance, this);
     if (!wnd)
         throw std::runtime_error("Cannot create a window");
     if (Spec.Position == TFormPosition::fpOwnerCenter)
@@ -110,7 +110,8 @@ void TForm::AddControls(std::span<const TControlSpec> Specs, int OffsetX, int Of
 }
 
 int TForm::ButtonResult(int Id) const {
-    auto it = std::find_if(FButtonResults.begin(), FButtonResults.end(), [Id](auto& p) { return p.first == Id; });
+    auto it =
+        std::find_if(FButtonResults.begin(), FButtonResults.end(), [Id](auto& p) { return p.first == Id; });
     return it == FButtonResults.end() ? mrNone : it->second;
 }
 
@@ -147,6 +148,14 @@ void TForm::FocusFirstControl() {
         }
     }
     SetFocus(FHandle);
+}
+
+// What the dialog manager asks of a dialog when Tab or a label's mnemonic moves the focus.
+void TForm::FocusNextControl(WPARAM WParam, LPARAM LParam) {
+    HWND target =
+        LParam ? reinterpret_cast<HWND>(WParam) : GetNextDlgTabItem(FHandle, GetFocus(), WParam != 0);
+    if (target)
+        SetFocus(target);
 }
 
 bool TForm::PressEnter() {
@@ -284,6 +293,9 @@ LRESULT TForm::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
         if (HandleActivate(LOWORD(WParam) != WA_INACTIVE))
             return 0;
         break;
+    case WM_NEXTDLGCTL:
+        FocusNextControl(WParam, LParam);
+        return 0;
     case DM_GETDEFID:
         return FDefaultButton ? MAKELRESULT(FDefaultButton, DC_HASDEFID) : 0;
     case WM_KEYDOWN:

@@ -128,6 +128,7 @@ private:
     LRESULT HandleNotify(const NMHDR& Header);
     bool HandleActivate(bool Active);
     void FocusFirstControl();
+    void FocusNextControl(WPARAM WParam, LPARAM LParam);
     bool PressEnter();
     bool PressEscape();
     int ButtonResult(int Id) const;

@@ -35,7 +35,8 @@ TKindInfo KindInfo(TControlKind Kind) {
     case TControlKind::ckListBox:
         return {WC_LISTBOXW, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
     case TControlKind::ckUpDown:
-        return {UPDOWN_CLASSW, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0};
+        return {UPDOWN_CLASSW,
+                UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0};
     case TControlKind::ckListView:
         return {WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP, WS_EX_CLIENTEDGE};
     case TControlKind::ckToolBar:
@@ -68,9 +69,9 @@ HWND CreateControl(HWND Parent, const TControlSpec& Spec, int OffsetX, int Offse
     // A combo box's window includes its drop-down list.
     if (Spec.Kind == TControlKind::ckComboList || Spec.Kind == TControlKind::ckComboEdit)
         h += ScaleForDpi(160, Dpi);
-    HWND wnd = CreateWindowExW(info.ExStyle | Spec.ExStyle, info.ClassName, Spec.Caption, style, x, y, w, h, Parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(Spec.Id)), GetModuleHandleW(nullptr),
-                               nullptr);
+    HWND wnd = CreateWindowExW(info.ExStyle | Spec.ExStyle, info.ClassName, Spec.Caption, style, x, y, w, h,
+                               Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Spec.Id)),
+                               GetModuleHandleW(nullptr), nullptr);
     if (!wnd)
         throw std::runtime_error("Cannot create a control");
     if (Font)

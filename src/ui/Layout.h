@@ -14,18 +14,18 @@ enum class TControlKind {
     ckCheckBox,    // automatic check box
     ckRadioButton, // automatic radio button; start each group with WS_GROUP
     ckGroupBox,
-    ckLabel,       // static text; "&" marks the mnemonic of the control that follows it
+    ckLabel, // static text; "&" marks the mnemonic of the control that follows it
     ckEdit,
-    ckComboList,   // drop-down list, no typing; Height is the closed height
-    ckComboEdit,   // drop-down with an edit field
+    ckComboList, // drop-down list, no typing; Height is the closed height
+    ckComboEdit, // drop-down with an edit field
     ckListBox,
-    ckUpDown,      // attaches itself to the control created just before it
-    ckListView,    // report style
-    ckToolBar,     // places itself at the top; position and size are ignored
-    ckStatusBar,   // places itself at the bottom; position and size are ignored
-    ckLinkLabel,   // blue underlined text with a hand cursor, red under the mouse
-    ckPicture,     // a bitmap, centred
-    ckPanel,       // an etched frame (raised inside, lowered outside)
+    ckUpDown,    // attaches itself to the control created just before it
+    ckListView,  // report style
+    ckToolBar,   // places itself at the top; position and size are ignored
+    ckStatusBar, // places itself at the bottom; position and size are ignored
+    ckLinkLabel, // blue underlined text with a hand cursor, red under the mouse
+    ckPicture,   // a bitmap, centred
+    ckPanel,     // an etched frame (raised inside, lowered outside)
 };
 
 // How a push button acts in a form.
@@ -40,8 +40,8 @@ struct TControlSpec {
     int Id;
     int X, Y, Width, Height; // client coordinates at 96 dpi
     const wchar_t* Caption = L"";
-    DWORD Style = 0;   // added to the kind's own styles
-    DWORD ExStyle = 0; // added to the kind's own extended styles
+    DWORD Style = 0;     // added to the kind's own styles
+    DWORD ExStyle = 0;   // added to the kind's own extended styles
     int ModalResult = 0; // set on the form before the button's click handler runs
     TButtonRole Role = TButtonRole::brNone;
 };

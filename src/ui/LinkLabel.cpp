@@ -39,10 +39,12 @@ void Paint(HWND Wnd, TLinkState& S) {
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(Wnd, text.data(), length + 1)));
     {
-        TSelectObject font(dc, S.Underlined ? static_cast<HGDIOBJ>(S.Underlined.Get()) : GetStockObject(DEFAULT_GUI_FONT));
+        TSelectObject font(dc, S.Underlined ? static_cast<HGDIOBJ>(S.Underlined.Get())
+                                            : GetStockObject(DEFAULT_GUI_FONT));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, S.Hot ? LinkHotColor : LinkColor);
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+                  DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     }
     EndPaint(Wnd, &ps);
 }

@@ -16,7 +16,8 @@ int TListView::AddColumn(const std::wstring& Header, int Width) const {
     col.mask = LVCF_TEXT | LVCF_WIDTH;
     col.pszText = const_cast<wchar_t*>(Header.c_str());
     col.cx = Width < 0 ? 50 : Width;
-    int index = static_cast<int>(Send(LVM_INSERTCOLUMNW, static_cast<WPARAM>(ColumnCount()), reinterpret_cast<LPARAM>(&col)));
+    int index = static_cast<int>(
+        Send(LVM_INSERTCOLUMNW, static_cast<WPARAM>(ColumnCount()), reinterpret_cast<LPARAM>(&col)));
     if (Width < 0)
         Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index), Width);
     return index;
@@ -112,7 +113,8 @@ std::wstring TListView::ItemText(int Index, int Column) const {
         item.iSubItem = Column;
         item.pszText = buffer.data();
         item.cchTextMax = static_cast<int>(buffer.size());
-        auto got = static_cast<size_t>(Send(LVM_GETITEMTEXTW, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&item)));
+        auto got = static_cast<size_t>(
+            Send(LVM_GETITEMTEXTW, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&item)));
         if (got + 1 < buffer.size())
             return std::wstring(buffer.data(), got);
         buffer.resize(buffer.size() * 2);

@@ -38,7 +38,9 @@ public:
     void Clear() const { Send(LVM_DELETEALLITEMS); }
 
     // Index of the selected item, -1 when none.
-    int SelectedIndex() const { return static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)); }
+    int SelectedIndex() const {
+        return static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    }
     void SetSelected(int Index, bool Value = true) const;
     // The item's rectangle in client coordinates (for a menu opened by the keyboard).
     RECT ItemRect(int Index) const;

@@ -28,17 +28,25 @@ public:
         }
     }
 
-    bool HasItem(int CommandId) const { return GetMenuState(FHandle, CommandId, MF_BYCOMMAND) != static_cast<UINT>(-1); }
-    bool Enabled(int CommandId) const { return !(GetMenuState(FHandle, CommandId, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)); }
+    bool HasItem(int CommandId) const {
+        return GetMenuState(FHandle, CommandId, MF_BYCOMMAND) != static_cast<UINT>(-1);
+    }
+    bool Enabled(int CommandId) const {
+        return !(GetMenuState(FHandle, CommandId, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+    }
     void SetEnabled(int CommandId, bool Value) const {
         EnableMenuItem(FHandle, CommandId, MF_BYCOMMAND | (Value ? MF_ENABLED : MF_GRAYED));
     }
-    bool Checked(int CommandId) const { return (GetMenuState(FHandle, CommandId, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+    bool Checked(int CommandId) const {
+        return (GetMenuState(FHandle, CommandId, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    }
     void SetChecked(int CommandId, bool Value) const {
         CheckMenuItem(FHandle, CommandId, MF_BYCOMMAND | (Value ? MF_CHECKED : MF_UNCHECKED));
     }
     // The item shown bold, chosen by a double click on a tray icon.
-    void SetDefaultItem(int CommandId) const { SetMenuDefaultItem(FHandle, static_cast<UINT>(CommandId), FALSE); }
+    void SetDefaultItem(int CommandId) const {
+        SetMenuDefaultItem(FHandle, static_cast<UINT>(CommandId), FALSE);
+    }
     int DefaultItem() const { return static_cast<int>(GetMenuDefaultItem(FHandle, FALSE, 0)); }
     std::wstring Caption(int CommandId) const;
     void SetCaption(int CommandId, const std::wstring& Caption) const;

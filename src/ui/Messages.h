@@ -15,9 +15,9 @@ inline uint64_t VolumeHandleFromParams(WPARAM W, LPARAM L) {
 }
 
 struct TCommandArgs {
-    int Id;        // control, menu item or accelerator id
-    int Code;      // notification code; 0 for a menu, 1 for an accelerator
-    HWND Control;  // nullptr for menus and accelerators
+    int Id;       // control, menu item or accelerator id
+    int Code;     // notification code; 0 for a menu, 1 for an accelerator
+    HWND Control; // nullptr for menus and accelerators
     bool FromMenuOrAccelerator() const { return Control == nullptr; }
 };
 inline TCommandArgs CrackCommand(WPARAM W, LPARAM L) {

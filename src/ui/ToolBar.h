@@ -17,9 +17,13 @@ public:
     void AddSeparator(int Width) const;
     int ButtonCount() const { return static_cast<int>(Send(TB_BUTTONCOUNT)); }
     // -1 when no button has that command.
-    int IndexOf(int CommandId) const { return static_cast<int>(Send(TB_COMMANDTOINDEX, static_cast<WPARAM>(CommandId))); }
+    int IndexOf(int CommandId) const {
+        return static_cast<int>(Send(TB_COMMANDTOINDEX, static_cast<WPARAM>(CommandId)));
+    }
     bool HasButton(int CommandId) const { return IndexOf(CommandId) >= 0; }
-    bool ButtonEnabled(int CommandId) const { return Send(TB_ISBUTTONENABLED, static_cast<WPARAM>(CommandId)) != 0; }
+    bool ButtonEnabled(int CommandId) const {
+        return Send(TB_ISBUTTONENABLED, static_cast<WPARAM>(CommandId)) != 0;
+    }
     void SetButtonEnabled(int CommandId, bool Value) const {
         Send(TB_ENABLEBUTTON, static_cast<WPARAM>(CommandId), MAKELPARAM(Value ? TRUE : FALSE, 0));
     }

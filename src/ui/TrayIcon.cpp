@@ -67,7 +67,8 @@ void TTrayIcon::TaskbarCreated() {
         SetVisible(true);
 }
 
-void TTrayIcon::ShowBalloon(const std::wstring& Title, const std::wstring& Text, TBalloonKind Kind, UINT TimeoutMs) {
+void TTrayIcon::ShowBalloon(const std::wstring& Title, const std::wstring& Text, TBalloonKind Kind,
+                            UINT TimeoutMs) {
     if (!FAdded)
         return;
     NOTIFYICONDATAW data{};

@@ -25,7 +25,8 @@ public:
     const std::wstring& Hint() const { return FHint; }
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
-    void ShowBalloon(const std::wstring& Title, const std::wstring& Text, TBalloonKind Kind, UINT TimeoutMs = 10000);
+    void ShowBalloon(const std::wstring& Title, const std::wstring& Text, TBalloonKind Kind,
+                     UINT TimeoutMs = 10000);
     // The taskbar was (re)started: the icon is added again when it should show.
     void TaskbarCreated();
 
