@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Handles.h"
+
 namespace ostra {
 
 namespace {
@@ -38,15 +40,14 @@ void CurrentOwner(TVolume& Volume) {
     DWORD session = 0;
     if (ProcessIdToSessionId(GetCurrentProcessId(), &session))
         Volume.SessionId = session;
-    HANDLE token = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    TKernelHandle token;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put())) {
         TOKEN_STATISTICS stats{};
         DWORD got = 0;
-        if (GetTokenInformation(token, TokenStatistics, &stats, sizeof(stats), &got)) {
+        if (GetTokenInformation(token.Get(), TokenStatistics, &stats, sizeof(stats), &got)) {
             Volume.LogonLow = stats.AuthenticationId.LowPart;
             Volume.LogonHigh = stats.AuthenticationId.HighPart;
         }
-        CloseHandle(token);
     }
 }
 

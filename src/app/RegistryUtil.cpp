@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "engine/Exceptions.h"
+#include "base/Exception.h"
+#include "base/Text.h"
 #include "engine/Common.h"
 
 const wchar_t* const SettingsKeyPath = L"SOFTWARE\\Norvaxa\\Tarnwell";
@@ -19,28 +20,14 @@ TRegKey OpenSettingsKey() {
 }
 
 std::optional<long long> ParseDecimal(const std::wstring& Text) {
-    size_t i = 0;
-    while (i < Text.size() && Text[i] == L' ')
-        ++i;
-    bool negative = false;
-    if (i < Text.size() && (Text[i] == L'-' || Text[i] == L'+')) {
-        negative = Text[i] == L'-';
-        ++i;
-    }
-    if (i == Text.size())
+    // Leading blanks are allowed, trailing ones are not; a 32-bit integer.
+    size_t first = Text.find_first_not_of(L' ');
+    if (first == std::wstring::npos)
         return std::nullopt;
-    long long value = 0;
-    for (; i < Text.size(); ++i) {
-        wchar_t c = Text[i];
-        if (c < L'0' || c > L'9')
-            return std::nullopt;
-        value = value * 10 + (c - L'0');
-        if (value > 0x80000000LL) // beyond a 32-bit integer: not a number
-            return std::nullopt;
-    }
-    if (!negative && value > 0x7FFFFFFFLL)
+    std::optional<int64_t> value = ParseSignedDecimal(std::wstring_view(Text).substr(first), INT32_MIN, INT32_MAX);
+    if (!value)
         return std::nullopt;
-    return negative ? -value : value;
+    return *value;
 }
 
 LSTATUS ReadRegValue(HKEY Key, const wchar_t* Section, const wchar_t* Name, DWORD& Type,
