@@ -32,18 +32,26 @@ std::optional<long long> ParseDecimal(const std::wstring& Text) {
 
 LSTATUS ReadRegValue(HKEY Key, const wchar_t* Section, const wchar_t* Name, DWORD& Type,
                      std::vector<BYTE>& Data) {
-    // Grow and retry: the value may change size between two calls.
-    Data.resize(256);
-    for (;;) {
-        DWORD size = static_cast<DWORD>(Data.size());
-        LSTATUS rc = RegGetValueW(Key, Section, Name, RRF_RT_ANY | RRF_NOEXPAND, &Type, Data.data(), &size);
-        if (rc == ERROR_MORE_DATA) {
-            Data.resize(size + sizeof(wchar_t));
-            continue;
-        }
-        Data.resize(rc == ERROR_SUCCESS ? size : 0);
-        return rc;
-    }
+    // Grow and retry: the value may change size between two calls. The data
+    // goes into a buffer of UTF-16 units, whatever its type.
+    LSTATUS rc = ERROR_SUCCESS;
+    DWORD bytes = 0;
+    std::optional<std::wstring> units = ReadGrowingString([&](wchar_t* Buffer, size_t Capacity, size_t& Length) {
+        DWORD size = static_cast<DWORD>((Capacity - 1) * sizeof(wchar_t));
+        rc = RegGetValueW(Key, Section, Name, RRF_RT_ANY | RRF_NOEXPAND, &Type, Buffer, &size);
+        if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA)
+            return false;
+        // Too small: size is what the value needs, beyond the room given.
+        bytes = size;
+        Length = (size + sizeof(wchar_t) - 1) / sizeof(wchar_t);
+        return true;
+    });
+    Data.clear();
+    if (!units)
+        return rc == ERROR_SUCCESS ? ERROR_MORE_DATA : rc;
+    const BYTE* first = reinterpret_cast<const BYTE*>(units->data());
+    Data.assign(first, first + bytes);
+    return ERROR_SUCCESS;
 }
 
 std::wstring RegValueText(const std::vector<BYTE>& Data) {
