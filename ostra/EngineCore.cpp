@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/Handles.h"
+#include "base/SystemLibrary.h"
 
 namespace ostra {
 
@@ -17,8 +18,7 @@ namespace {
 
 // Under Wine a DOS device mapping reports success but makes no usable drive.
 bool RunningOnWine() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+    return LoadedModuleFunction<void*>(L"ntdll.dll", "wine_get_version") != nullptr;
 }
 
 std::wstring DriveName(wchar_t Letter) {

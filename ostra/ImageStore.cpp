@@ -109,8 +109,9 @@ void PackInto(std::string& Out, const std::wstring& Folder, const std::wstring& 
             PackInto(Out, Folder, relative + L"\\");
             continue;
         }
-        TFileHandle file(CreateFileW((Folder + relative).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        TFileHandle file(CreateFileW((Folder + relative).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         LARGE_INTEGER size{};
         if (!file || !GetFileSizeEx(file.Get(), &size))
             FailWith(GetLastError());
@@ -160,7 +161,7 @@ bool SafeRelativeName(const std::wstring& Name) {
 uint32_t ReadImage(const std::wstring& Path, const std::wstring& Password, TImageHeader& Header,
                    std::string& Contents) {
     TFileHandle file(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
     if (!file || !GetFileSizeEx(file.Get(), &size))
         return isCannotOpen;
@@ -183,10 +184,9 @@ uint32_t ReadImage(const std::wstring& Path, const std::wstring& Password, TImag
 
 bool ReadImageHeader(const std::wstring& Path, TImageHeader& Header) {
     TFileHandle file(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.Get(), &size) ||
-        size.QuadPart < static_cast<LONGLONG>(ImageHeaderSize))
+    if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart < static_cast<LONGLONG>(ImageHeaderSize))
         return false;
     uint8_t bytes[ImageHeaderSize] = {};
     return ReadAll(file.Get(), bytes, ImageHeaderSize) &&
@@ -212,7 +212,7 @@ void WriteImage(const std::wstring& Path, TImageHeader Header, const std::string
     std::exception_ptr failure;
     {
         TFileHandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               Replace ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                     Replace ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) {
             DWORD code = GetLastError();
             FailWith(code == ERROR_ALREADY_EXISTS ? ErrFileExists : code);
@@ -284,8 +284,8 @@ bool UnpackFolder(const std::string& Packed, const std::wstring& Folder) {
         size |= static_cast<uint64_t>(get32()) << 32;
         if (!need(size))
             return false;
-        TFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
+        TFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file)
             return false;
         WriteAll(file.Get(), Packed.data() + pos, static_cast<size_t>(size));

@@ -24,7 +24,8 @@ std::optional<long long> ParseDecimal(const std::wstring& Text) {
     size_t first = Text.find_first_not_of(L' ');
     if (first == std::wstring::npos)
         return std::nullopt;
-    std::optional<int64_t> value = ParseSignedDecimal(std::wstring_view(Text).substr(first), INT32_MIN, INT32_MAX);
+    std::optional<int64_t> value =
+        ParseSignedDecimal(std::wstring_view(Text).substr(first), INT32_MIN, INT32_MAX);
     if (!value)
         return std::nullopt;
     return *value;
@@ -36,16 +37,17 @@ LSTATUS ReadRegValue(HKEY Key, const wchar_t* Section, const wchar_t* Name, DWOR
     // goes into a buffer of UTF-16 units, whatever its type.
     LSTATUS rc = ERROR_SUCCESS;
     DWORD bytes = 0;
-    std::optional<std::wstring> units = ReadGrowingString([&](wchar_t* Buffer, size_t Capacity, size_t& Length) {
-        DWORD size = static_cast<DWORD>((Capacity - 1) * sizeof(wchar_t));
-        rc = RegGetValueW(Key, Section, Name, RRF_RT_ANY | RRF_NOEXPAND, &Type, Buffer, &size);
-        if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA)
-            return false;
-        // Too small: size is what the value needs, beyond the room given.
-        bytes = size;
-        Length = (size + sizeof(wchar_t) - 1) / sizeof(wchar_t);
-        return true;
-    });
+    std::optional<std::wstring> units =
+        ReadGrowingString([&](wchar_t* Buffer, size_t Capacity, size_t& Length) {
+            DWORD size = static_cast<DWORD>((Capacity - 1) * sizeof(wchar_t));
+            rc = RegGetValueW(Key, Section, Name, RRF_RT_ANY | RRF_NOEXPAND, &Type, Buffer, &size);
+            if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA)
+                return false;
+            // Too small: size is what the value needs, beyond the room given.
+            bytes = size;
+            Length = (size + sizeof(wchar_t) - 1) / sizeof(wchar_t);
+            return true;
+        });
     Data.clear();
     if (!units)
         return rc == ERROR_SUCCESS ? ERROR_MORE_DATA : rc;

@@ -24,7 +24,8 @@ void FoldAlternating(wchar_t& c, unsigned from, unsigned to, bool upperIsEven) {
         c = static_cast<wchar_t>(u + 1);
 }
 
-template <typename TChar> std::optional<uint64_t> ParseDigits(std::basic_string_view<TChar> Text, uint64_t Max) {
+template <typename TChar>
+std::optional<uint64_t> ParseDigits(std::basic_string_view<TChar> Text, uint64_t Max) {
     if (Text.empty())
         return std::nullopt;
     uint64_t value = 0;
@@ -179,8 +180,7 @@ std::optional<int64_t> ParseSignedDecimal(std::wstring_view Text, int64_t Min, i
     std::optional<uint64_t> magnitude = ParseDigits(Text, limit);
     if (!magnitude)
         return std::nullopt;
-    const int64_t value =
-        negative ? static_cast<int64_t>(0 - *magnitude) : static_cast<int64_t>(*magnitude);
+    const int64_t value = negative ? static_cast<int64_t>(0 - *magnitude) : static_cast<int64_t>(*magnitude);
     if (value < Min || value > Max)
         return std::nullopt;
     return value;

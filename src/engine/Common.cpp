@@ -48,7 +48,8 @@ bool RealIsWindows8OrLater() {
         WCHAR ServicePack[128];
     };
     using TRtlGetVersion = LONG(WINAPI*)(TVersionInfo*);
-    static const TRtlGetVersion rtlGetVersion = LoadedModuleFunction<TRtlGetVersion>(L"ntdll.dll", "RtlGetVersion");
+    static const TRtlGetVersion rtlGetVersion =
+        LoadedModuleFunction<TRtlGetVersion>(L"ntdll.dll", "RtlGetVersion");
     TVersionInfo info{};
     info.Size = sizeof(info);
     if (rtlGetVersion && rtlGetVersion(&info) >= 0)

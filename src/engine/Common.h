@@ -66,4 +66,3 @@ template <typename TList> bool ListHasItems(const TList* List) {
 
 // Opens a file, folder or web address with its default program.
 void OpenDocument(HWND Owner, const std::wstring& Path);
-

@@ -122,7 +122,8 @@ void TUserVolume::Mount() {
     std::string label = MakeVolumeLabelAnsi(FFileSystem, FVolumeLabel);
     const uint64_t previousHandle = volume.Handle();
     try {
-        volume.CreateMemoryVolume(EngineFileSystem(), FCompressed ? uint32_t{OSTRA_FORMAT_COMPRESSED} : 0u, label.c_str());
+        volume.CreateMemoryVolume(EngineFileSystem(), FCompressed ? uint32_t{OSTRA_FORMAT_COMPRESSED} : 0u,
+                                  label.c_str());
         volume.SetAutoSaveOnShutdown(FSaveToImage);
     } catch (const EVolumeError&) {
         // The disk stays unmounted, so nothing else would ever remove a volume

@@ -8,7 +8,8 @@ namespace {
 
 class TSystemPrompt final : public IPrompt {
 public:
-    int ShowMessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption, UINT Flags) override {
+    int ShowMessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
+                       UINT Flags) override {
         return ::MessageBoxW(Owner, Text.c_str(), Caption.c_str(), Flags);
     }
     void MessageWithCheckBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,

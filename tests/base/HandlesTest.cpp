@@ -34,8 +34,8 @@ TEST(HandleOwner, ClosesOnceAfterMovesAndKeepsTheLastError) {
 }
 
 TEST(HandleOwner, FileOwnerTakesInvalidHandleValueAsEmpty) {
-    TFileHandle file(CreateFileW(L"Q:\\no\\such\\folder\\file.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                                 nullptr));
+    TFileHandle file(
+        CreateFileW(L"Q:\\no\\such\\folder\\file.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(file);
     EXPECT_EQ(file.Get(), INVALID_HANDLE_VALUE);
 }
@@ -113,10 +113,11 @@ TEST(ReadGrowingString, GivesNothingOnFailureOrBeyondTheLimit) {
 }
 
 TEST(ReadGrowingString, ReadsTheProgramPath) {
-    std::optional<std::wstring> path = ReadGrowingString([](wchar_t* Buffer, size_t Capacity, size_t& Length) {
-        Length = GetModuleFileNameW(nullptr, Buffer, static_cast<DWORD>(Capacity));
-        return Length != 0;
-    });
+    std::optional<std::wstring> path =
+        ReadGrowingString([](wchar_t* Buffer, size_t Capacity, size_t& Length) {
+            Length = GetModuleFileNameW(nullptr, Buffer, static_cast<DWORD>(Capacity));
+            return Length != 0;
+        });
     ASSERT_TRUE(path);
     EXPECT_TRUE(path->ends_with(L"\\base_tests.exe"));
 }

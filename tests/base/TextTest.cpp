@@ -39,9 +39,9 @@ TEST(TextCase, AsciiComparisonFoldsOnlyAToZ) {
 }
 
 TEST(TextCase, UserWordsFoldBeyondAscii) {
-    EXPECT_TRUE(SameText(L"\x00C4RGER", L"\x00E4rger"));             // Latin-1
+    EXPECT_TRUE(SameText(L"\x00C4RGER", L"\x00E4rger"));                             // Latin-1
     EXPECT_TRUE(SameText(L"\x0414\x0418\x0421\x041A", L"\x0434\x0438\x0441\x043A")); // Cyrillic
-    EXPECT_TRUE(SameText(L"\x03A3\x039F\x03A6", L"\x03C3\x03BF\x03C6"));               // Greek
+    EXPECT_TRUE(SameText(L"\x03A3\x039F\x03A6", L"\x03C3\x03BF\x03C6"));             // Greek
     EXPECT_FALSE(SameText(L"ab", L"abc"));
     EXPECT_EQ(FoldCase(L"MiXeD"), L"mixed");
 }

@@ -21,7 +21,8 @@ public:
 protected:
     LRESULT WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) override {
         if (Msg == WM_THROW_STD)
-            throw std::runtime_error("Gr\xC3\xB6\xC3\x9F" "e \xD0\xB4\xD0\xB8\xD1\x81\xD0\xBA\xD0\xB0 \xE2\x82\xAC");
+            throw std::runtime_error("Gr\xC3\xB6\xC3\x9F"
+                                     "e \xD0\xB4\xD0\xB8\xD1\x81\xD0\xBA\xD0\xB0 \xE2\x82\xAC");
         if (Msg == WM_THROW_OWN)
             throw Exception(L"own \x4E2D");
         return TForm::WndProc(Msg, WParam, LParam);
@@ -36,7 +37,8 @@ TEST(FormErrors, ReportEachExceptionWithItsWholeText) {
     SendMessageW(form.Handle(), WM_THROW_OWN, 0, 0);
     ASSERT_EQ(TestPrompt().Calls().size(), 2u);
     // The C runtime's texts are UTF-8; widened byte by byte they would be mojibake.
-    EXPECT_EQ(TestPrompt().Calls()[0].Text, L"Gr\x00F6\x00DF" L"e \x0434\x0438\x0441\x043A\x0430 \x20AC");
+    EXPECT_EQ(TestPrompt().Calls()[0].Text, L"Gr\x00F6\x00DF"
+                                            L"e \x0434\x0438\x0441\x043A\x0430 \x20AC");
     EXPECT_EQ(TestPrompt().Calls()[1].Text, L"own \x4E2D");
     EXPECT_EQ(TestPrompt().Calls()[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
 }
