@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "base/Text.h"
+
 namespace ostra {
 
 TVolume* TEngineState::FindVolume(uint64_t Handle) {
@@ -150,18 +152,11 @@ public:
         return FFields[FPos++];
     }
     uint64_t Num() {
-        const std::string& f = Raw();
-        if (f.empty() || f.find_first_not_of("0123456789") != std::string::npos)
-            Corrupt();
         // A number too long for 64 bits is damage too, not a reason to throw something else.
-        uint64_t value = 0;
-        for (char c : f) {
-            uint64_t digit = static_cast<uint64_t>(c - '0');
-            if (value > (UINT64_MAX - digit) / 10)
-                Corrupt();
-            value = value * 10 + digit;
-        }
-        return value;
+        std::optional<uint64_t> value = ParseUnsignedDecimal(std::string_view(Raw()));
+        if (!value)
+            Corrupt();
+        return *value;
     }
     uint32_t Num32() { return static_cast<uint32_t>(Num()); }
     std::string Bytes() { return UnescapeBytes(Raw()); }

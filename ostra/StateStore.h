@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "base/Handles.h"
+
 namespace ostra {
 
 // OSTRA_STATE_DIR, else a folder under the common application-data folder; with trailing "\".
@@ -25,7 +27,7 @@ public:
     TStateLock& operator=(const TStateLock&) = delete;
 
 private:
-    void* FMutex = nullptr;
+    TKernelHandle FMutex;
 };
 
 // Both need the lock held. A missing file is a fresh engine.

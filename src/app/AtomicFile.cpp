@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "engine/Common.h"
-#include "engine/Exceptions.h"
-#include "ui/Handles.h"
+#include "base/Exception.h"
+#include "base/Handles.h"
 
 namespace {
 

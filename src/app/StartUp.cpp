@@ -5,7 +5,9 @@
 #include "app/RegistryUtil.h"
 #include "engine/Common.h"
 #include "engine/EngineApi.h"
-#include "engine/Exceptions.h"
+#include "base/ComPtr.h"
+#include "base/Exception.h"
+#include "base/Text.h"
 #include "engine/Format.h"
 #include "engine/VirtualVolumeSDK.h"
 #include "localisation/LangClass.h"
@@ -58,7 +60,7 @@ std::wstring DriverFailureText(uint32_t Code) {
 
 void ReportDriverFailure() {
     uint32_t code = Engine().OstraGetErrorCode();
-    Prompt().MessageBox(nullptr, DriverFailureText(code), L"Error", MB_OK | MB_ICONERROR);
+    Prompt().ShowMessageBox(nullptr, DriverFailureText(code), L"Error", MB_OK | MB_ICONERROR);
 }
 
 bool ReadNoAutoLoad() {
@@ -93,7 +95,7 @@ int RunManager() {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
     // System Restore is switched off through automation on this thread.
-    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    TComInit com(COINIT_APARTMENTTHREADED);
 
     // The language store exists before any window; should its resource be
     // unreadable, the store stays empty and every text shows in English.
@@ -102,21 +104,13 @@ int RunManager() {
     } catch (const Exception& e) {
         ShowErrorReport(nullptr, e.Message());
     }
-    try {
-        TNvMainGUIForm form;
-        form.Create(!GHiddenStart);
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    } catch (...) {
-        if (SUCCEEDED(com))
-            CoUninitialize();
-        throw;
+    TNvMainGUIForm form;
+    form.Create(!GHiddenStart);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
     }
-    if (SUCCEEDED(com))
-        CoUninitialize();
     return 0;
 }
 
@@ -146,8 +140,7 @@ int RunProgram(const std::wstring& RawCommandLine) {
     } catch (const Exception& e) {
         ShowErrorReport(nullptr, e.Message());
     } catch (const std::exception& e) {
-        std::string text = e.what();
-        ShowErrorReport(nullptr, std::wstring(text.begin(), text.end()));
+        ShowErrorReport(nullptr, Utf8ToWide(e.what()));
     }
     return 0;
 }

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/ComPtr.h"
+#include "base/SystemLibrary.h"
+
 TXmlElement::TXmlElement(std::wstring Name, std::wstring Text)
     : FName(std::move(Name)), FText(std::move(Text)) {}
 
@@ -24,25 +27,6 @@ const TXmlElement* TXmlElement::FindChild(std::wstring_view Name) const {
 
 namespace {
 
-// Owns one COM reference.
-template <typename T> class TComPtr {
-public:
-    TComPtr() = default;
-    ~TComPtr() {
-        if (FPtr)
-            FPtr->Release();
-    }
-    TComPtr(const TComPtr&) = delete;
-    TComPtr& operator=(const TComPtr&) = delete;
-    T* operator->() const noexcept { return FPtr; }
-    T* Get() const noexcept { return FPtr; }
-    T** Put() noexcept { return &FPtr; }
-    void** PutVoid() noexcept { return reinterpret_cast<void**>(&FPtr); }
-
-private:
-    T* FPtr = nullptr;
-};
-
 // mingw has the declarations of xmllite.dll but no import library, so the
 // three entry points are bound on first use.
 struct TXmlLite {
@@ -51,23 +35,13 @@ struct TXmlLite {
     decltype(&::CreateXmlWriterOutputWithEncodingName) CreateWriterOutput = nullptr;
 };
 
-template <typename TFunc> void Bind(HMODULE Module, const char* Name, TFunc& Func) {
-    // Through a generic function pointer: the exported function has its own signature.
-    Func = reinterpret_cast<TFunc>(reinterpret_cast<void (*)()>(GetProcAddress(Module, Name)));
-}
-
 const TXmlLite& XmlLite() {
     static const TXmlLite lib = [] {
         TXmlLite l;
-        // Loaded from the system folder only, and kept for the life of the process.
-        HMODULE module = LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!module && GetLastError() == ERROR_INVALID_PARAMETER) // system without the search flags
-            module = LoadLibraryW(L"xmllite.dll");
-        if (module) {
-            Bind(module, "CreateXmlReader", l.CreateReader);
-            Bind(module, "CreateXmlWriter", l.CreateWriter);
-            Bind(module, "CreateXmlWriterOutputWithEncodingName", l.CreateWriterOutput);
-        }
+        l.CreateReader = SystemFunction<decltype(l.CreateReader)>(L"xmllite.dll", "CreateXmlReader");
+        l.CreateWriter = SystemFunction<decltype(l.CreateWriter)>(L"xmllite.dll", "CreateXmlWriter");
+        l.CreateWriterOutput = SystemFunction<decltype(l.CreateWriterOutput)>(
+            L"xmllite.dll", "CreateXmlWriterOutputWithEncodingName");
         return l;
     }();
     if (!lib.CreateReader || !lib.CreateWriter || !lib.CreateWriterOutput)

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Exceptions.h"
+#include "base/Exception.h"
 
 // A document that is not well-formed, or XmlLite missing or failing.
 class EXmlError : public Exception {

@@ -5,6 +5,7 @@
 
 #include "engine/Common.h"
 #include "engine/EngineApi.h"
+#include "engine/SystemRestore.h"
 
 namespace {
 

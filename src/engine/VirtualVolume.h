@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Exceptions.h"
+#include "base/Exception.h"
 #include "engine/Format.h"
 #include "engine/VirtualVolumeSDK.h"
 

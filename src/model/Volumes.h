@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Exceptions.h"
+#include "base/Exception.h"
 #include "engine/VirtualVolume.h"
 #include "engine/VirtualVolumeSDK.h"
 #include "model/VolumesText.h"

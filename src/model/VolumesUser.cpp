@@ -5,6 +5,9 @@
 
 #include <aclapi.h>
 
+#include "base/Handles.h"
+#include "base/SystemLibrary.h"
+#include "base/Units.h"
 #include "engine/Common.h"
 #include "engine/EngineApi.h"
 #include "engine/Format.h"
@@ -12,32 +15,12 @@
 
 namespace {
 
-const uint32_t FormatFlagCompressed = 1;
-const uint32_t PropSaveOnShutdown = 0x1;
-
-// Boot registration mount flags read back into the disk.
-enum : uint32_t {
-    MountFlagRemovable = 0x2,
-    MountFlagCompressed = 0x40,
-    MountFlagHDDEmulation = 0x80,
-    MountFlagSpecNuma = 0x100,
-};
-
 // Access the Users group gets on a fresh disk's root.
 const DWORD UsersRootAccess = GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | DELETE;
 const int WinBuiltinUsersSidValue = 27;
 const size_t SidBufferSize = 255;
 
 using TCreateWellKnownSid = BOOL(WINAPI*)(int WellKnownSidType, PSID DomainSid, PSID Sid, DWORD* Size);
-
-// Memory from LocalAlloc, as the security functions hand it out.
-struct TLocalMemory {
-    HLOCAL Memory = nullptr;
-    ~TLocalMemory() {
-        if (Memory)
-            LocalFree(Memory);
-    }
-};
 
 // Critical-error boxes off for one query of a drive that may have no medium.
 class TNoCriticalErrorBoxes {
@@ -102,10 +85,9 @@ std::wstring TUserVolume::FileSystemAsStr() const {
 }
 
 uint64_t TUserVolume::SizeForUI() const {
-    const uint64_t MB = 1048576;
     if (!FImageFile.empty())
-        return FileSizeByName(FImageFile) / MB;
-    return FSize / MB;
+        return FileSizeByName(FImageFile) / MegaByte;
+    return FSize / MegaByte;
 }
 
 uint64_t TUserVolume::VolumeHandle() const {
@@ -140,7 +122,8 @@ void TUserVolume::Mount() {
     std::string label = MakeVolumeLabelAnsi(FFileSystem, FVolumeLabel);
     const uint64_t previousHandle = volume.Handle();
     try {
-        volume.CreateMemoryVolume(EngineFileSystem(), FCompressed ? FormatFlagCompressed : 0, label.c_str());
+        volume.CreateMemoryVolume(EngineFileSystem(), FCompressed ? uint32_t{OSTRA_FORMAT_COMPRESSED} : 0u,
+                                  label.c_str());
         volume.SetAutoSaveOnShutdown(FSaveToImage);
     } catch (const EVolumeError&) {
         // The disk stays unmounted, so nothing else would ever remove a volume
@@ -188,17 +171,14 @@ void TUserVolume::MarkRootNotIndexed() const {
 void TUserVolume::GrantUsersAccessToRoot() const {
     // Bound at run time: the call is missing on the oldest systems the
     // engine supports, and the disk must still come up there.
-    TCreateWellKnownSid createWellKnownSid = nullptr;
-    if (HMODULE advapi = GetModuleHandleW(L"advapi32.dll"))
-        createWellKnownSid = reinterpret_cast<TCreateWellKnownSid>(
-            reinterpret_cast<void*>(GetProcAddress(advapi, "CreateWellKnownSid")));
+    static const TCreateWellKnownSid createWellKnownSid =
+        SystemFunction<TCreateWellKnownSid>(L"advapi32.dll", "CreateWellKnownSid");
 
     std::wstring root = RootPath();
     PACL dacl = nullptr;
-    TLocalMemory descriptor;
+    TLocalMemory<void> descriptor;
     if (GetNamedSecurityInfoW(root.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                              &dacl, nullptr,
-                              reinterpret_cast<PSECURITY_DESCRIPTOR*>(&descriptor.Memory)) != ERROR_SUCCESS)
+                              &dacl, nullptr, descriptor.Put()) != ERROR_SUCCESS)
         return;
     if (!createWellKnownSid)
         return;
@@ -216,11 +196,11 @@ void TUserVolume::GrantUsersAccessToRoot() const {
     access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
     access.Trustee.ptstrName = reinterpret_cast<LPWSTR>(sid);
 
-    TLocalMemory newDacl;
-    if (SetEntriesInAclW(1, &access, dacl, reinterpret_cast<PACL*>(&newDacl.Memory)) != ERROR_SUCCESS)
+    TLocalMemory<ACL> newDacl;
+    if (SetEntriesInAclW(1, &access, dacl, newDacl.Put()) != ERROR_SUCCESS)
         return;
     SetNamedSecurityInfoW(root.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                          static_cast<PACL>(newDacl.Memory), nullptr);
+                          newDacl.Get(), nullptr);
 }
 
 void TUserVolume::CreateFoldersOnRoot() const {
@@ -247,7 +227,7 @@ TBootVolume::TBootVolume(OSTRA_AUTO_VOLUME_DATA* Record) {
         throw Exception(FormatText(L"Boot volume record of drive %s has an unknown file system code (%u)",
                                    {Record->Letter, static_cast<unsigned>(Record->FileSystemType)}));
     FFileSystem = static_cast<TFileSystemType>(Record->FileSystemType);
-    FSaveToImage = (Record->Properties & PropSaveOnShutdown) != 0;
+    FSaveToImage = (Record->Properties & OSTRA_VOLPROP_SAVE_ON_SHUTDOWN) != 0;
     // Kept as the engine has it, not folded.
     FLetter = Record->Letter;
     FSize = Record->VolumeSize;
@@ -267,10 +247,10 @@ TBootVolume::TBootVolume(OSTRA_AUTO_VOLUME_DATA* Record) {
         }
     }
 
-    FCompressed = (Record->MountFlags & MountFlagCompressed) != 0;
-    FRemovable = (Record->MountFlags & MountFlagRemovable) != 0;
-    FHDDEmulation = (Record->MountFlags & MountFlagHDDEmulation) != 0;
-    FSpecNuma = (Record->MountFlags & MountFlagSpecNuma) != 0;
+    FCompressed = (Record->MountFlags & OSTRA_PROP_COMPRESSED) != 0;
+    FRemovable = (Record->MountFlags & OSTRA_PROP_REMOVABLE) != 0;
+    FHDDEmulation = (Record->MountFlags & OSTRA_MOUNT_HDD_EMULATION) != 0;
+    FSpecNuma = (Record->MountFlags & OSTRA_PROP_SPEC_NUMA) != 0;
     FNumaNode = Record->NumaNodeIndex;
     if (Record->AutoFlushPeriod != 0) {
         FAutoFlushTimeMin = Record->AutoFlushPeriod / 60;

@@ -1,6 +1,8 @@
 #include "ui/Form.h"
 
-#include "engine/Exceptions.h"
+#include "base/Exception.h"
+#include "base/Handles.h"
+#include "base/Text.h"
 #include "ui/Prompt.h"
 
 TForm::~TForm() {
@@ -12,10 +14,8 @@ TForm::~TForm() {
 
 int TForm::Scale(int Pixels) {
     static int dpi = [] {
-        HDC dc = GetDC(nullptr);
-        int value = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-        if (dc)
-            ReleaseDC(nullptr, dc);
+        TWindowDC screen(nullptr);
+        int value = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
         return value > 0 ? value : 96;
     }();
     return MulDiv(Pixels, dpi, 96);
@@ -73,8 +73,7 @@ LRESULT CALLBACK TForm::StaticWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM 
     } catch (const Exception& e) {
         ShowErrorReport(Wnd, e.Message());
     } catch (const std::exception& e) {
-        std::string text = e.what();
-        ShowErrorReport(Wnd, std::wstring(text.begin(), text.end()));
+        ShowErrorReport(Wnd, Utf8ToWide(e.what()));
     } catch (...) {
         ShowErrorReport(Wnd, L"Unexpected error");
     }
