@@ -144,12 +144,13 @@ void TUserVolume::Mount() {
         volume.SetAutoSaveOnShutdown(FSaveToImage);
     } catch (const EVolumeError&) {
         // The disk stays unmounted, so nothing else would ever remove a volume
-        // the engine made before the failure (one without its letter, say);
-        // it would hold its memory until restart. The first error is the one
+        // the engine made before the failure (one without its letter, or one
+        // whose status check failed and so never counted as mounted); it
+        // would hold its memory until restart. The first error is the one
         // that matters to the user. Only a volume made by this call goes.
         if (volume.Handle() != 0 && volume.Handle() != previousHandle) {
             try {
-                volume.Unmount(true, false);
+                volume.UnmountByHandle(true, false);
             } catch (const EVolumeError&) {
             }
         }

@@ -56,7 +56,8 @@ OSTRA_BOOL __stdcall CreateMemoryVolumeEx(uint32_t Alg, uint64_t Size, const wch
                                         L",numa=" + std::to_wstring(Numa) + L",fs=" + std::to_wstring(Fs) +
                                         L",flags=" + std::to_wstring(Flags) + L",label=" + label))
         return 0;
-    *Info = OSTRA_MOUNT_INFORMATION{0, ModelFake().NextHandle++, 0};
+    *Info = OSTRA_MOUNT_INFORMATION{ModelFake().MountStatus, ModelFake().NextHandle++,
+                                    ModelFake().OpenImageResult};
     return 1;
 }
 

@@ -113,6 +113,24 @@ TEST_F(UserVolumeTest, FailedLinkRemovesTheHalfMadeVolume) {
     EXPECT_TRUE(ModelFake().CallsStartingWith(L"SetProperties").empty());
 }
 
+TEST_F(UserVolumeTest, FailedStatusCheckRemovesTheVolumeTheEngineMade) {
+    ModelFake().MountStatus = 0xC000009A;
+    TLogonVolume disk;
+    disk.SetLetter(L'R');
+    disk.SetSize(1048576);
+    try {
+        disk.Mount();
+        FAIL() << "mount succeeded";
+    } catch (const EVolumeError& e) {
+        EXPECT_EQ(
+            FirstLine(e),
+            L"Operation failed with status code = C000009A and image status code = Image load succeeded");
+    }
+    EXPECT_FALSE(disk.Mounted());
+    EXPECT_EQ(ModelFake().CallsStartingWith(L"Unmount"), Calls({L"Unmount(0x101,force=1,wipe=0)"}));
+    EXPECT_TRUE(ModelFake().CallsStartingWith(L"CreateLink").empty());
+}
+
 TEST_F(UserVolumeTest, FailedShutdownSaveSettingRemovesTheVolume) {
     ModelFake().Failing.insert(L"SetProperties");
     TLogonVolume disk;
