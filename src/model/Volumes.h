@@ -175,7 +175,9 @@ public:
     int Remove(TUserVolume* Item);
     // After a disk's settings changed; Letter is the letter it had before.
     // A boot disk is registered under its current letter before the old
-    // letter's registration goes, so a failure never leaves it unregistered.
+    // letter's registration goes, so a failure never leaves it unregistered;
+    // when the old one cannot go, the new one is removed again, so exactly
+    // one stays.
     void Update(TUserVolume* Item, wchar_t Letter);
     bool Exists(wchar_t Letter) const { return IndexOfLetter(Letter) >= 0; }
     int IndexOfLetter(wchar_t Letter) const;

@@ -14,8 +14,9 @@ std::wstring Hex(uint64_t v) {
 }
 
 bool Log(const std::wstring& Name, const std::wstring& Args) {
-    ModelFake().Calls.push_back(Name + L"(" + Args + L")");
-    return ModelFake().Failing.count(Name) == 0;
+    const std::wstring call = Name + L"(" + Args + L")";
+    ModelFake().Calls.push_back(call);
+    return ModelFake().Failing.count(Name) == 0 && ModelFake().FailingCalls.count(call) == 0;
 }
 
 uint32_t __stdcall GetErrorCode() {
