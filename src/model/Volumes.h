@@ -59,6 +59,10 @@ public:
     void SetAutoFlushTimeMin(uint32_t Value) { FAutoFlushTimeMin = Value; }
     bool AutoFlushEnabled() const { return FAutoFlushEnabled; }
     void SetAutoFlushEnabled(bool Value) { FAutoFlushEnabled = Value; }
+    // The automatic save period in seconds as the engine takes it (0 = off).
+    // Raises when the minutes give more seconds than a volume's 32-bit signed
+    // period holds.
+    int32_t AutoFlushPeriodSec() const;
     bool Removable() const { return FRemovable; }
     void SetRemovable(bool Value) { FRemovable = Value; }
     uint32_t NumaNode() const { return FNumaNode; }

@@ -64,7 +64,7 @@ void TUserVolumeList::RegisterBootVolume(const TUserVolume& Item) const {
 
     bool done;
     if (hasImage) {
-        const uint32_t period = Item.AutoFlushEnabled() ? Item.AutoFlushTimeMin() * 60 : 0;
+        const uint32_t period = static_cast<uint32_t>(Item.AutoFlushPeriodSec());
         done = Engine().OstraAddAutoVolumeEx(Item.Letter(), 0, 0, flags, numaNode, properties, Item.Size(),
                                              Item.EngineFileSystem(), label.c_str(), Item.ImageFile().c_str(),
                                              nullptr, 0, BootAutoFlushWithImage, period);

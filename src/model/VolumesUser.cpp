@@ -5,6 +5,8 @@
 
 #include <aclapi.h>
 
+#include <climits>
+
 #include "engine/Common.h"
 #include "engine/EngineApi.h"
 #include "engine/Format.h"
@@ -137,6 +139,9 @@ void TUserVolume::Mount() {
     volume.SetLocalLink(FLocalLink);
     volume.SetNoSecurity(true);
 
+    // Refused before the engine makes anything: a period that does not fit
+    // must not wrap to a short one.
+    const int32_t flushSec = FImageFile.empty() ? 0 : AutoFlushPeriodSec();
     std::string label = MakeVolumeLabelAnsi(FFileSystem, FVolumeLabel);
     const uint64_t previousHandle = volume.Handle();
     try {
@@ -164,10 +169,18 @@ void TUserVolume::Mount() {
         CreateFoldersOnRoot();
     }
 
-    if (FAutoFlushEnabled && FAutoFlushTimeMin != 0)
-        volume.SetAutoFlushTimeSec(static_cast<int32_t>(FAutoFlushTimeMin * 60));
-    else
-        volume.SetAutoFlushTimeSec(0);
+    volume.SetAutoFlushTimeSec(flushSec);
+}
+
+int32_t TUserVolume::AutoFlushPeriodSec() const {
+    if (!FAutoFlushEnabled)
+        return 0;
+    const uint64_t seconds = uint64_t{FAutoFlushTimeMin} * 60;
+    if (seconds > static_cast<uint64_t>(INT32_MAX))
+        throw Exception(L"The automatic save period of " + std::to_wstring(FAutoFlushTimeMin) +
+                        L" minutes is too long; the longest is " + std::to_wstring(INT32_MAX / 60) +
+                        L" minutes");
+    return static_cast<int32_t>(seconds);
 }
 
 void TUserVolume::Dismount(bool Force) {
