@@ -42,5 +42,26 @@ void BuildHandOff(const std::wstring& RawCommandLine, bool HasParams, COPYDATAST
 // Sends the record to a running manager; false when none runs.
 bool HandOffToRunningInstance(const std::wstring& RawCommandLine, bool HasParams);
 
+// Held by a start from before it looks for a running manager until its own
+// main window exists, so that of two starts at the same moment the later one
+// finds the earlier one's window and hands off instead of becoming a second
+// manager. Session-local: every desktop session has its own manager.
+extern const wchar_t* const StartUpMutexName; // "Local\\NorvaxaRamDisk-StartUp"
+class TStartUpGuard {
+public:
+    // Waits for the guard; after TimeoutMs without it (a start stuck before its
+    // window, say on a message box) goes on unguarded rather than hang.
+    explicit TStartUpGuard(DWORD TimeoutMs = 30000);
+    ~TStartUpGuard() { Release(); }
+    TStartUpGuard(const TStartUpGuard&) = delete;
+    TStartUpGuard& operator=(const TStartUpGuard&) = delete;
+    bool Held() const { return FHeld; }
+    void Release();
+
+private:
+    HANDLE FMutex = nullptr;
+    bool FHeld = false;
+};
+
 // The whole start-up; returns the process exit code.
 int RunProgram(const std::wstring& RawCommandLine);
