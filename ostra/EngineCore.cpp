@@ -268,6 +268,7 @@ void Reset(TEngineState& State) {
     TEngineState fresh;
     fresh.HandleCounter = State.HandleCounter;
     fresh.EventSequence = State.EventSequence;
+    fresh.ChangeCount = State.ChangeCount;
     fresh.Events = State.Events;
     State = fresh;
     if (hadBoot)

@@ -232,6 +232,8 @@ std::wstring UnescapeWide(const std::string& Text) {
 
 std::string SerialiseState(const TEngineState& S) {
     std::string out = std::string(Header) + "\n";
+    // Right below the header: a watcher reads no further.
+    out += (TFieldWriter() << "changes").Num(S.ChangeCount).Line();
     out += (TFieldWriter() << "counters").Num(S.HandleCounter).Num(S.EventSequence).Line();
     out += (TFieldWriter() << "memory").Num(S.MemoryFixed).Num(S.FixedMemory).Line();
     out += (TFieldWriter() << "engine").Num(S.Installed).Text(S.InstalledName).Line();
@@ -266,6 +268,22 @@ std::string SerialiseState(const TEngineState& S) {
     return out;
 }
 
+bool ParseChangeCount(const std::string& Head, uint64_t& Count) {
+    std::istringstream in(Head);
+    std::string line;
+    if (!std::getline(in, line) || line != Header || !std::getline(in, line) || in.eof())
+        return false;
+    try {
+        TFieldReader r(line);
+        if (r.Keyword() != "changes")
+            return false;
+        Count = r.Num();
+    } catch (const TEngineFailure&) {
+        return false;
+    }
+    return true;
+}
+
 TEngineState ParseState(const std::string& Text) {
     TEngineState s;
     std::istringstream in(Text);
@@ -281,6 +299,8 @@ TEngineState ParseState(const std::string& Text) {
         if (kind == "end") {
             ended = true;
             break;
+        } else if (kind == "changes") {
+            s.ChangeCount = r.Num();
         } else if (kind == "counters") {
             s.HandleCounter = r.Num();
             s.EventSequence = r.Num();

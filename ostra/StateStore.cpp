@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/Handles.h"
 #include "base/Text.h"
 
 namespace ostra {
@@ -114,7 +115,29 @@ TEngineState LoadState() {
     return ParseState(text);
 }
 
-void SaveState(const TEngineState& State) {
+bool ReadChangeCount(uint64_t& Count) {
+    char head[128];
+    DWORD got = 0;
+    BOOL ok = FALSE;
+    try {
+        TStateLock lock;
+        TFileHandle file(CreateFileW(StateFilePath().c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
+            const DWORD code = GetLastError();
+            Count = 0;
+            return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+        }
+        ok = ReadFile(file.Get(), head, sizeof(head), &got, nullptr);
+    } catch (const TEngineFailure&) {
+        return false;
+    }
+    return ok && ParseChangeCount(std::string(head, got), Count);
+}
+
+void SaveState(TEngineState& State) {
+    ++State.ChangeCount;
     std::string text = SerialiseState(State);
     std::wstring folder = StateFolder();
     std::wstring temp = folder + L"state.tmp";

@@ -19,6 +19,7 @@
 const wchar_t* const ProductName = L"Norvaxa RAM Disk";
 const wchar_t* const DriverFileName = L"kaldrex.sys";
 const wchar_t* const SetupInfoFileName = L"kaldport.inf";
+const wchar_t* const StartUpMutexName = L"Local\\NorvaxaRamDisk-StartUp";
 
 namespace {
 bool GHiddenStart = false;
@@ -89,9 +90,24 @@ bool HandOffToRunningInstance(const std::wstring& RawCommandLine, bool HasParams
     return true;
 }
 
+TStartUpGuard::TStartUpGuard(DWORD TimeoutMs) : FMutex(CreateMutexW(nullptr, FALSE, StartUpMutexName)) {
+    if (!FMutex)
+        return;
+    // Abandoned: the holder ended without a window; ours now.
+    const DWORD wait = WaitForSingleObject(FMutex.Get(), TimeoutMs);
+    FHeld = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+}
+
+void TStartUpGuard::Release() {
+    if (FHeld)
+        ReleaseMutex(FMutex.Get());
+    FHeld = false;
+    FMutex.Reset();
+}
+
 namespace {
 
-int RunManager() {
+int RunManager(TStartUpGuard& Guard) {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
     // System Restore is switched off through automation on this thread.
@@ -106,6 +122,8 @@ int RunManager() {
     }
     TNvMainGUIForm form;
     form.Create(!GHiddenStart);
+    // The window can be found now: later starts hand off to it.
+    Guard.Release();
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
@@ -134,9 +152,10 @@ int RunProgram(const std::wstring& RawCommandLine) {
         GHiddenStart = options.Hidden;
         if (GHiddenStart && ReadNoAutoLoad())
             return 0;
+        TStartUpGuard guard;
         if (HandOffToRunningInstance(RawCommandLine, options.HasParams))
             return 0;
-        return RunManager();
+        return RunManager(guard);
     } catch (const Exception& e) {
         ShowErrorReport(nullptr, e.Message());
     } catch (const std::exception& e) {

@@ -113,6 +113,15 @@ void TVirtualVolume::Unmount(bool Force, bool Wipe) {
     FMounted = false;
 }
 
+void TVirtualVolume::UnmountByHandle(bool Force, bool Wipe) {
+    if (FMountInfo.VolumeHandle == 0)
+        return;
+    if (!Engine().OstraUnmountEx(FMountInfo.VolumeHandle, Force ? 1 : 0, Wipe ? 1 : 0))
+        throw EVolumeError(L"Unmounting volume failed");
+    FMountInfo = OSTRA_MOUNT_INFORMATION{};
+    FMounted = false;
+}
+
 std::wstring TVirtualVolume::GetMountedImageFileName() {
     if (!FMounted)
         throw EVolumeError(L"Volume is not mounted to query attached image file name");

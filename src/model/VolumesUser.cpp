@@ -5,6 +5,8 @@
 
 #include <aclapi.h>
 
+#include <climits>
+
 #include "base/Handles.h"
 #include "base/SystemLibrary.h"
 #include "base/Units.h"
@@ -119,6 +121,9 @@ void TUserVolume::Mount() {
     volume.SetLocalLink(FLocalLink);
     volume.SetNoSecurity(true);
 
+    // Refused before the engine makes anything: a period that does not fit
+    // must not wrap to a short one.
+    const int32_t flushSec = FImageFile.empty() ? 0 : AutoFlushPeriodSec();
     std::string label = MakeVolumeLabelAnsi(FFileSystem, FVolumeLabel);
     const uint64_t previousHandle = volume.Handle();
     try {
@@ -127,12 +132,13 @@ void TUserVolume::Mount() {
         volume.SetAutoSaveOnShutdown(FSaveToImage);
     } catch (const EVolumeError&) {
         // The disk stays unmounted, so nothing else would ever remove a volume
-        // the engine made before the failure (one without its letter, say);
-        // it would hold its memory until restart. The first error is the one
+        // the engine made before the failure (one without its letter, or one
+        // whose status check failed and so never counted as mounted); it
+        // would hold its memory until restart. The first error is the one
         // that matters to the user. Only a volume made by this call goes.
         if (volume.Handle() != 0 && volume.Handle() != previousHandle) {
             try {
-                volume.Unmount(true, false);
+                volume.UnmountByHandle(true, false);
             } catch (const EVolumeError&) {
             }
         }
@@ -146,10 +152,18 @@ void TUserVolume::Mount() {
         CreateFoldersOnRoot();
     }
 
-    if (FAutoFlushEnabled && FAutoFlushTimeMin != 0)
-        volume.SetAutoFlushTimeSec(static_cast<int32_t>(FAutoFlushTimeMin * 60));
-    else
-        volume.SetAutoFlushTimeSec(0);
+    volume.SetAutoFlushTimeSec(flushSec);
+}
+
+int32_t TUserVolume::AutoFlushPeriodSec() const {
+    if (!FAutoFlushEnabled)
+        return 0;
+    const uint64_t seconds = uint64_t{FAutoFlushTimeMin} * 60;
+    if (seconds > static_cast<uint64_t>(INT32_MAX))
+        throw Exception(L"The automatic save period of " + std::to_wstring(FAutoFlushTimeMin) +
+                        L" minutes is too long; the longest is " + std::to_wstring(INT32_MAX / 60) +
+                        L" minutes");
+    return static_cast<int32_t>(seconds);
 }
 
 void TUserVolume::Dismount(bool Force) {
