@@ -67,11 +67,12 @@ private:
     int FCommandLineCount = 0;
     bool FQuitOnDestroy = true;
 
-    // Per-user registry values.
+    // Per-user registry values, starting at their defaults: they stay in
+    // effect when the settings key cannot be read.
     bool FNoAutoLoad = false;
-    bool FShowTrayWarning = false;
+    bool FShowTrayWarning = true;
     std::wstring FTempBackup;
-    bool FShowTempRootWarning = false;
+    bool FShowTempRootWarning = true;
     // Options of the configuration file.
     bool FAllowNonAdminModify = false;
     bool FLocalLinks = false;
