@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/Text.h"
+
 namespace ostra {
 
 std::string Quote(const std::string& Text) {
@@ -15,35 +17,7 @@ std::string Quote(const std::string& Text) {
 }
 
 std::string Utf8(const std::wstring& Text) {
-    std::string out;
-    for (size_t i = 0; i < Text.size(); ++i) {
-        uint32_t c = static_cast<uint16_t>(Text[i]);
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < Text.size()) {
-            uint32_t low = static_cast<uint16_t>(Text[i + 1]);
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD; // an unpaired surrogate has no UTF-8 form
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return WideToUtf8(Text);
 }
 
 std::string FormatVolumeLine(const TVolume& V, const std::string& ImageUtf8, const std::string& LabelUtf8) {
@@ -108,14 +82,8 @@ wchar_t ParseLetter(const std::string& Text) {
 }
 
 std::string CanonicalOperation(const std::string& Text) {
-    auto lower = [](std::string s) {
-        for (auto& c : s)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        return s;
-    };
     for (const auto& name : FaultableOperations())
-        if (lower(name) == lower(Text))
+        if (SameTextAscii(name, Text))
             return name;
     return {};
 }

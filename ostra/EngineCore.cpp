@@ -9,14 +9,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Handles.h"
+#include "base/SystemLibrary.h"
+
 namespace ostra {
 
 namespace {
 
 // Under Wine a DOS device mapping reports success but makes no usable drive.
 bool RunningOnWine() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+    return LoadedModuleFunction<void*>(L"ntdll.dll", "wine_get_version") != nullptr;
 }
 
 std::wstring DriveName(wchar_t Letter) {
@@ -38,15 +40,14 @@ void CurrentOwner(TVolume& Volume) {
     DWORD session = 0;
     if (ProcessIdToSessionId(GetCurrentProcessId(), &session))
         Volume.SessionId = session;
-    HANDLE token = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    TKernelHandle token;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put())) {
         TOKEN_STATISTICS stats{};
         DWORD got = 0;
-        if (GetTokenInformation(token, TokenStatistics, &stats, sizeof(stats), &got)) {
+        if (GetTokenInformation(token.Get(), TokenStatistics, &stats, sizeof(stats), &got)) {
             Volume.LogonLow = stats.AuthenticationId.LowPart;
             Volume.LogonHigh = stats.AuthenticationId.HighPart;
         }
-        CloseHandle(token);
     }
 }
 
@@ -267,6 +268,7 @@ void Reset(TEngineState& State) {
     TEngineState fresh;
     fresh.HandleCounter = State.HandleCounter;
     fresh.EventSequence = State.EventSequence;
+    fresh.ChangeCount = State.ChangeCount;
     fresh.Events = State.Events;
     State = fresh;
     if (hadBoot)

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "base/Text.h"
+
 namespace ostra {
 
 TVolume* TEngineState::FindVolume(uint64_t Handle) {
@@ -150,18 +152,11 @@ public:
         return FFields[FPos++];
     }
     uint64_t Num() {
-        const std::string& f = Raw();
-        if (f.empty() || f.find_first_not_of("0123456789") != std::string::npos)
-            Corrupt();
         // A number too long for 64 bits is damage too, not a reason to throw something else.
-        uint64_t value = 0;
-        for (char c : f) {
-            uint64_t digit = static_cast<uint64_t>(c - '0');
-            if (value > (UINT64_MAX - digit) / 10)
-                Corrupt();
-            value = value * 10 + digit;
-        }
-        return value;
+        std::optional<uint64_t> value = ParseUnsignedDecimal(std::string_view(Raw()));
+        if (!value)
+            Corrupt();
+        return *value;
     }
     uint32_t Num32() { return static_cast<uint32_t>(Num()); }
     std::string Bytes() { return UnescapeBytes(Raw()); }
@@ -237,6 +232,8 @@ std::wstring UnescapeWide(const std::string& Text) {
 
 std::string SerialiseState(const TEngineState& S) {
     std::string out = std::string(Header) + "\n";
+    // Right below the header: a watcher reads no further.
+    out += (TFieldWriter() << "changes").Num(S.ChangeCount).Line();
     out += (TFieldWriter() << "counters").Num(S.HandleCounter).Num(S.EventSequence).Line();
     out += (TFieldWriter() << "memory").Num(S.MemoryFixed).Num(S.FixedMemory).Line();
     out += (TFieldWriter() << "engine").Num(S.Installed).Text(S.InstalledName).Line();
@@ -271,6 +268,22 @@ std::string SerialiseState(const TEngineState& S) {
     return out;
 }
 
+bool ParseChangeCount(const std::string& Head, uint64_t& Count) {
+    std::istringstream in(Head);
+    std::string line;
+    if (!std::getline(in, line) || line != Header || !std::getline(in, line) || in.eof())
+        return false;
+    try {
+        TFieldReader r(line);
+        if (r.Keyword() != "changes")
+            return false;
+        Count = r.Num();
+    } catch (const TEngineFailure&) {
+        return false;
+    }
+    return true;
+}
+
 TEngineState ParseState(const std::string& Text) {
     TEngineState s;
     std::istringstream in(Text);
@@ -286,6 +299,8 @@ TEngineState ParseState(const std::string& Text) {
         if (kind == "end") {
             ended = true;
             break;
+        } else if (kind == "changes") {
+            s.ChangeCount = r.Num();
         } else if (kind == "counters") {
             s.HandleCounter = r.Num();
             s.EventSequence = r.Num();

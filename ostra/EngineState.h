@@ -74,6 +74,9 @@ struct TEngineState {
     // stale handle held by some process never names a new volume.
     uint64_t HandleCounter = 0;
     uint64_t EventSequence = 0;
+    // Bumped by every write of the state, so a watcher sees any change by
+    // this number alone, however alike two versions of the file look.
+    uint64_t ChangeCount = 0;
     bool MemoryFixed = false;
     uint64_t FixedMemory = 0;
     bool Installed = false;
@@ -105,6 +108,9 @@ uint64_t HandleFor(uint64_t Counter);
 std::string SerialiseState(const TEngineState& State);
 // Throws TEngineFailure (ERROR_FILE_CORRUPT) when the text is not a state file.
 TEngineState ParseState(const std::string& Text);
+// The change count from the start of a state file's text (its first two
+// lines suffice); false when that start is not one of a state file.
+bool ParseChangeCount(const std::string& Head, uint64_t& Count);
 
 // Escaping used by the state file and the controller: printable ASCII stays,
 // everything else becomes \xHH (bytes) or \uHHHH (UTF-16 units).

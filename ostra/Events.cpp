@@ -38,37 +38,18 @@ std::vector<TEventRecord> NewEvents() {
     return events;
 }
 
-// Time and size of the state file: every change replaces the file, so an
-// unchanged stamp means no new events and the file need not be read.
-struct TStateStamp {
-    FILETIME Written{};
-    DWORD SizeLow = 0;
-    bool operator==(const TStateStamp& o) const {
-        return Written.dwLowDateTime == o.Written.dwLowDateTime &&
-               Written.dwHighDateTime == o.Written.dwHighDateTime && SizeLow == o.SizeLow;
-    }
-};
-
-TStateStamp ReadStamp(const std::wstring& Path) {
-    TStateStamp stamp;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExW(Path.c_str(), GetFileExInfoStandard, &data)) {
-        stamp.Written = data.ftLastWriteTime;
-        stamp.SizeLow = data.nFileSizeLow;
-    }
-    return stamp;
-}
-
 DWORD WINAPI Watch(void*) {
-    const std::wstring statePath = StateFilePath();
-    TStateStamp seen;
-    bool first = true;
+    // The change count rises with every write, so an equal count means no
+    // new events; the file's time and size could look the same after one.
+    uint64_t seen = 0;
+    bool known = false;
     for (;;) {
         Sleep(PollMs);
-        TStateStamp now = ReadStamp(statePath);
-        if (!first && now == seen)
+        uint64_t now = 0;
+        const bool read = ReadChangeCount(now);
+        if (read && known && now == seen)
             continue;
-        first = false;
+        known = read;
         seen = now;
         for (const auto& e : NewEvents())
             if (OSTRA_EVENT_CALLBACK cb = Callback.load())

@@ -7,29 +7,15 @@
 #include <bcrypt.h>
 #include <winioctl.h>
 
-#include <cwctype>
 #include <exception>
 #include <vector>
+
+#include "base/Handles.h"
+#include "base/Text.h"
 
 namespace ostra {
 
 namespace {
-
-class TFile {
-public:
-    explicit TFile(HANDLE Handle) : FHandle(Handle) {}
-    ~TFile() {
-        if (FHandle != INVALID_HANDLE_VALUE)
-            CloseHandle(FHandle);
-    }
-    TFile(const TFile&) = delete;
-    TFile& operator=(const TFile&) = delete;
-    HANDLE Get() const { return FHandle; }
-    bool Valid() const { return FHandle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE FHandle;
-};
 
 [[noreturn]] void FailWith(DWORD Code) {
     throw TEngineFailure{Code ? Code : ErrInternalError};
@@ -109,13 +95,9 @@ void AppendName(std::string& Out, const std::wstring& Name) {
 
 void PackInto(std::string& Out, const std::wstring& Folder, const std::wstring& Relative) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((Folder + Relative + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    TFindHandle search(FindFirstFileW((Folder + Relative + L"*").c_str(), &found));
+    if (!search)
         return;
-    struct TSearchCloser {
-        HANDLE H;
-        ~TSearchCloser() { FindClose(H); }
-    } closer{search};
     do {
         std::wstring name = found.cFileName;
         if (name == L"." || name == L".." || (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
@@ -127,10 +109,11 @@ void PackInto(std::string& Out, const std::wstring& Folder, const std::wstring& 
             PackInto(Out, Folder, relative + L"\\");
             continue;
         }
-        TFile file(CreateFileW((Folder + relative).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        TFileHandle file(CreateFileW((Folder + relative).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         LARGE_INTEGER size{};
-        if (!file.Valid() || !GetFileSizeEx(file.Get(), &size))
+        if (!file || !GetFileSizeEx(file.Get(), &size))
             FailWith(GetLastError());
         std::string data(static_cast<size_t>(size.QuadPart), '\0');
         if (!data.empty() && !ReadAll(file.Get(), data.data(), data.size()))
@@ -139,7 +122,7 @@ void PackInto(std::string& Out, const std::wstring& Folder, const std::wstring& 
         AppendName(Out, relative);
         Append64(Out, data.size());
         Out += data;
-    } while (FindNextFileW(search, &found));
+    } while (FindNextFileW(search.Get(), &found));
 }
 
 // CON, NUL, COM1 and the like name a device in any folder, also with an
@@ -149,7 +132,7 @@ bool DeviceName(const std::wstring& Part) {
     while (!base.empty() && base.back() == L' ')
         base.pop_back();
     for (auto& c : base)
-        c = static_cast<wchar_t>(towupper(c));
+        c = UpperAscii(c);
     if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" ||
         base == L"CONOUT$")
         return true;
@@ -177,10 +160,10 @@ bool SafeRelativeName(const std::wstring& Name) {
 
 uint32_t ReadImage(const std::wstring& Path, const std::wstring& Password, TImageHeader& Header,
                    std::string& Contents) {
-    TFile file(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    TFileHandle file(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    if (!file.Valid() || !GetFileSizeEx(file.Get(), &size))
+    if (!file || !GetFileSizeEx(file.Get(), &size))
         return isCannotOpen;
     uint8_t bytes[ImageHeaderSize] = {};
     size_t length = size.QuadPart < static_cast<LONGLONG>(ImageHeaderSize)
@@ -200,11 +183,10 @@ uint32_t ReadImage(const std::wstring& Path, const std::wstring& Password, TImag
 }
 
 bool ReadImageHeader(const std::wstring& Path, TImageHeader& Header) {
-    TFile file(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    TFileHandle file(CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    if (!file.Valid() || !GetFileSizeEx(file.Get(), &size) ||
-        size.QuadPart < static_cast<LONGLONG>(ImageHeaderSize))
+    if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart < static_cast<LONGLONG>(ImageHeaderSize))
         return false;
     uint8_t bytes[ImageHeaderSize] = {};
     return ReadAll(file.Get(), bytes, ImageHeaderSize) &&
@@ -229,9 +211,9 @@ void WriteImage(const std::wstring& Path, TImageHeader Header, const std::string
     std::wstring target = Replace ? Path + L".ostra-tmp" : Path;
     std::exception_ptr failure;
     {
-        TFile file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               Replace ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.Valid()) {
+        TFileHandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                     Replace ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
             DWORD code = GetLastError();
             FailWith(code == ERROR_ALREADY_EXISTS ? ErrFileExists : code);
         }
@@ -302,9 +284,9 @@ bool UnpackFolder(const std::string& Packed, const std::wstring& Folder) {
         size |= static_cast<uint64_t>(get32()) << 32;
         if (!need(size))
             return false;
-        TFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
-        if (!file.Valid())
+        TFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
             return false;
         WriteAll(file.Get(), Packed.data() + pos, static_cast<size_t>(size));
         pos += static_cast<size_t>(size);

@@ -6,6 +6,10 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <utility>
+
+#include "base/Handles.h"
+#include "base/Text.h"
 
 namespace ostra {
 
@@ -29,7 +33,7 @@ std::wstring MutexSuffix(const std::wstring& Folder) {
     // Folders differing only in case are the same folder on Windows.
     uint64_t hash = 1469598103934665603ull;
     for (wchar_t c : Folder) {
-        hash ^= static_cast<uint16_t>(towupper(c));
+        hash ^= static_cast<uint16_t>(FoldCaseChar(c));
         hash *= 1099511628211ull;
     }
     wchar_t text[17];
@@ -68,24 +72,20 @@ TStateLock::TStateLock() {
     std::wstring suffix = MutexSuffix(StateFolder());
     // One engine per machine: prefer the global namespace, which a plain user
     // may be refused; the session namespace still serves that session.
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\NorvaxaOstraStandIn-" + suffix).c_str());
+    TKernelHandle mutex(CreateMutexW(nullptr, FALSE, (L"Global\\NorvaxaOstraStandIn-" + suffix).c_str()));
     if (!mutex)
-        mutex = CreateMutexW(nullptr, FALSE, (L"Local\\NorvaxaOstraStandIn-" + suffix).c_str());
+        mutex.Reset(CreateMutexW(nullptr, FALSE, (L"Local\\NorvaxaOstraStandIn-" + suffix).c_str()));
     if (!mutex)
         FailWithLastError();
     // An abandoned lock is fine: the state file is only ever replaced whole.
-    DWORD wait = WaitForSingleObject(mutex, INFINITE);
-    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) {
-        DWORD code = GetLastError();
-        CloseHandle(mutex);
-        throw TEngineFailure{code ? code : ErrInternalError};
-    }
-    FMutex = mutex;
+    DWORD wait = WaitForSingleObject(mutex.Get(), INFINITE);
+    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)
+        FailWithLastError();
+    FMutex = std::move(mutex);
 }
 
 TStateLock::~TStateLock() {
-    ReleaseMutex(FMutex);
-    CloseHandle(FMutex);
+    ReleaseMutex(FMutex.Get());
 }
 
 std::wstring StateFilePath() {
@@ -94,10 +94,10 @@ std::wstring StateFilePath() {
 
 TEngineState LoadState() {
     std::wstring path = StateFilePath();
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    TFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
             return TEngineState{};
@@ -107,27 +107,49 @@ TEngineState LoadState() {
     char buffer[16384];
     DWORD got = 0;
     bool ok = true;
-    while ((ok = ReadFile(file, buffer, sizeof(buffer), &got, nullptr)) && got > 0)
+    while ((ok = ReadFile(file.Get(), buffer, sizeof(buffer), &got, nullptr)) && got > 0)
         text.append(buffer, got);
-    DWORD code = GetLastError();
-    CloseHandle(file);
     if (!ok)
-        throw TEngineFailure{code};
+        FailWithLastError();
+    file.Reset();
     return ParseState(text);
 }
 
-void SaveState(const TEngineState& State) {
+bool ReadChangeCount(uint64_t& Count) {
+    char head[128];
+    DWORD got = 0;
+    BOOL ok = FALSE;
+    try {
+        TStateLock lock;
+        TFileHandle file(CreateFileW(StateFilePath().c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
+            const DWORD code = GetLastError();
+            Count = 0;
+            return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+        }
+        ok = ReadFile(file.Get(), head, sizeof(head), &got, nullptr);
+    } catch (const TEngineFailure&) {
+        return false;
+    }
+    return ok && ParseChangeCount(std::string(head, got), Count);
+}
+
+void SaveState(TEngineState& State) {
+    ++State.ChangeCount;
     std::string text = SerialiseState(State);
     std::wstring folder = StateFolder();
     std::wstring temp = folder + L"state.tmp";
-    HANDLE file =
-        CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    TFileHandle file(
+        CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         FailWithLastError();
     DWORD written = 0;
-    BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    BOOL ok = WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     DWORD code = GetLastError();
-    CloseHandle(file);
+    // Closed before the replace: a file still open cannot be moved over the state.
+    file.Reset();
     if (!ok || written != text.size()) {
         DeleteFileW(temp.c_str());
         throw TEngineFailure{ok ? ErrDiskFull : code};
@@ -146,8 +168,8 @@ uint32_t LastEngineError() {
 
 void RemoveTree(const std::wstring& Folder) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((Folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    TFindHandle search(FindFirstFileW((Folder + L"\\*").c_str(), &found));
+    if (search) {
         do {
             std::wstring name = found.cFileName;
             if (name == L"." || name == L"..")
@@ -163,8 +185,9 @@ void RemoveTree(const std::wstring& Folder) {
                 SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
                 DeleteFileW(path.c_str());
             }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+        } while (FindNextFileW(search.Get(), &found));
+        // Closed first: a folder with an open search cannot be removed.
+        search.Reset();
     }
     RemoveDirectoryW(Folder.c_str());
 }

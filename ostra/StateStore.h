@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "base/Handles.h"
+
 namespace ostra {
 
 // OSTRA_STATE_DIR, else a folder under the common application-data folder; with trailing "\".
@@ -25,12 +27,18 @@ public:
     TStateLock& operator=(const TStateLock&) = delete;
 
 private:
-    void* FMutex = nullptr;
+    TKernelHandle FMutex;
 };
 
-// Both need the lock held. A missing file is a fresh engine.
+// Both need the lock held. A missing file is a fresh engine. Saving bumps
+// the state's change count first.
 TEngineState LoadState();
-void SaveState(const TEngineState& State);
+void SaveState(TEngineState& State);
+// The change count of the state file, read from its first line below the
+// header only; 0 when there is no file. False when the file cannot be read
+// or does not start as a state file. Takes the lock: an open file cannot be
+// replaced on every system, so no one reads it while a call saves.
+bool ReadChangeCount(uint64_t& Count);
 
 // Runs Body(state) under the lock, after consuming a failure armed for
 // Operation (null: none). Body returns true when it changed the state, which

@@ -93,8 +93,9 @@ OSTRA_API OSTRA_BOOL __stdcall OstraIsLetterUsed(wchar_t Letter) {
     });
     if (!ok)
         return 0;
-    if (!used)
-        SetLastEngineError(0);
+    // Either answer is a success: no error of an earlier call stays behind
+    // to be shown with "Letter ... is already in use".
+    SetLastEngineError(0);
     return used ? 1 : 0;
 }
 

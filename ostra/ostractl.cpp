@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Handles.h"
+
 using namespace ostra;
 
 namespace {
@@ -170,13 +172,11 @@ int Run(const std::vector<std::string>& Args) {
 }
 
 std::string SystemText(uint32_t Code) {
-    wchar_t* text = nullptr;
+    TLocalMemory<wchar_t> text;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, Code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = text ? text : L"";
-    if (text)
-        LocalFree(text);
+                   nullptr, Code, 0, reinterpret_cast<wchar_t*>(text.Put()), 0, nullptr);
+    std::wstring message = text ? text.Get() : L"";
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
         message.pop_back();
     return Utf8(message);

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "engine/Common.h"
-#include "engine/Exceptions.h"
-#include "ui/Handles.h"
+#include "base/Exception.h"
+#include "base/Handles.h"
 
 namespace {
 
@@ -17,6 +17,44 @@ TFileWriteFunc WriteFunc = nullptr;
     if (!reason.empty())
         text += L": " + reason;
     throw Exception(text);
+}
+
+// Whether the process with this id runs now. Its id may have been given to
+// another process meanwhile; its file then waits for a later save.
+bool ProcessRuns(DWORD Id) {
+    TKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, Id));
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED; // someone else's, but running
+    return WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
+}
+
+// Removes the new files that saves killed part-way left beside Path:
+// exactly "<name of Path>.new-<process id>", where that process has ended.
+// A file of a save going on now belongs to a running process and stays.
+void RemoveStaleNewFiles(const std::wstring& Path) {
+    const size_t slash = Path.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : Path.substr(0, slash + 1);
+    const std::wstring prefix = Path.substr(folder.size()) + L".new-";
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring name = found.cFileName;
+        // The pattern also matches short names and longer tails: check the whole name.
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() <= prefix.size() ||
+            CompareStringOrdinal(name.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
+                                 static_cast<int>(prefix.size()), TRUE) != CSTR_EQUAL)
+            continue;
+        const std::wstring digits = name.substr(prefix.size());
+        if (digits.find_first_not_of(L"0123456789") != std::wstring::npos)
+            continue;
+        // More digits than a process id has: no process ever made it.
+        const unsigned long long id = digits.size() > 10 ? ~0ull : std::stoull(digits);
+        if (id > 0xFFFFFFFFull || (id != GetCurrentProcessId() && !ProcessRuns(static_cast<DWORD>(id))))
+            DeleteFileW((folder + name).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 } // namespace
@@ -91,6 +129,7 @@ void ReplaceFileContents(const std::wstring& Path, const std::string& Bytes) {
         DeleteFileW(newPath.c_str());
         RaiseFileError(L"Cannot write file", Path, code);
     }
+    RemoveStaleNewFiles(Path);
 }
 
 std::wstring KeepFileAside(const std::wstring& Path, const std::wstring& Tag) {

@@ -10,7 +10,8 @@ bool ReadFileBytes(const std::wstring& Path, std::string& Bytes);
 // Writes Bytes to a new file beside Path, flushes it to the disk and then puts
 // it in Path's place in one step, so that Path holds the old or the new
 // contents whole at every moment. Raises on failure, leaving Path untouched
-// and no new file behind.
+// and no new file behind. After a successful save, removes the new files of
+// saves killed part-way ("<Path>.new-<process id>" of processes that ended).
 void ReplaceFileContents(const std::wstring& Path, const std::string& Bytes);
 
 // Renames the file to "<Path>.<Tag>-YYYYMMDD-HHMMSS" (local time; "-2", "-3",

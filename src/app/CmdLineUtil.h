@@ -4,7 +4,7 @@
 // Portable: no Windows header, so it builds and is tested natively as well.
 #pragma once
 
-#include "engine/Exceptions.h"
+#include "base/Exception.h"
 
 #include <cstdint>
 #include <string>

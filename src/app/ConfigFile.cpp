@@ -6,14 +6,13 @@
 #include <memory>
 
 #include "app/AtomicFile.h"
-#include "engine/Exceptions.h"
+#include "base/Exception.h"
+#include "base/Units.h"
 #include "localisation/LangClass.h"
 #include "mainwindow/AutoStartingApps.h"
 #include "model/Volumes.h"
 
 namespace {
-
-constexpr uint64_t MegaByte = 1048576;
 
 std::wstring Translate(const std::wstring& Text) {
     try {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 int ScaledCellSize(int Pixels, int Dpi) {
     return MulDiv(Pixels, Dpi, 96);

@@ -12,7 +12,7 @@
 #include "app/ConfigFile.h"
 #include "ui/Actions.h"
 #include "ui/Form.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 #include "ui/MessageLoop.h"
 #include "ui/Timer.h"
 #include "ui/TrayIcon.h"

@@ -4,9 +4,9 @@
 
 #include "app/RegistryUtil.h"
 #include "engine/Common.h"
-#include "engine/Exceptions.h"
+#include "base/Exception.h"
 #include "localisation/LangClass.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 namespace {
 

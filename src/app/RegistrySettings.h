@@ -21,7 +21,8 @@ void LoadRegistrySettings(HKEY Key, TRegistrySettings& Settings, TLanguage& Lang
                           const std::wstring& DefaultLanguage);
 
 // Writes the four values as strings, then Language with the current language's
-// name unless the store holds an external file or has no current language.
+// name unless the store holds an external file. An empty name (no current
+// language) is written as well.
 void SaveRegistrySettings(HKEY Key, const TRegistrySettings& Settings, const TLanguage& Language);
 
 // A string value of Section, unchanged; Default when it is missing. A value of

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "engine/Exceptions.h"
+#include "base/Exception.h"
+#include "base/Text.h"
 #include "engine/Common.h"
 
 const wchar_t* const SettingsKeyPath = L"SOFTWARE\\Norvaxa\\Tarnwell";
@@ -19,44 +20,40 @@ TRegKey OpenSettingsKey() {
 }
 
 std::optional<long long> ParseDecimal(const std::wstring& Text) {
-    size_t i = 0;
-    while (i < Text.size() && Text[i] == L' ')
-        ++i;
-    bool negative = false;
-    if (i < Text.size() && (Text[i] == L'-' || Text[i] == L'+')) {
-        negative = Text[i] == L'-';
-        ++i;
-    }
-    if (i == Text.size())
+    // Leading blanks are allowed, trailing ones are not; a 32-bit integer.
+    size_t first = Text.find_first_not_of(L' ');
+    if (first == std::wstring::npos)
         return std::nullopt;
-    long long value = 0;
-    for (; i < Text.size(); ++i) {
-        wchar_t c = Text[i];
-        if (c < L'0' || c > L'9')
-            return std::nullopt;
-        value = value * 10 + (c - L'0');
-        if (value > 0x80000000LL) // beyond a 32-bit integer: not a number
-            return std::nullopt;
-    }
-    if (!negative && value > 0x7FFFFFFFLL)
+    std::optional<int64_t> value =
+        ParseSignedDecimal(std::wstring_view(Text).substr(first), INT32_MIN, INT32_MAX);
+    if (!value)
         return std::nullopt;
-    return negative ? -value : value;
+    return *value;
 }
 
 LSTATUS ReadRegValue(HKEY Key, const wchar_t* Section, const wchar_t* Name, DWORD& Type,
                      std::vector<BYTE>& Data) {
-    // Grow and retry: the value may change size between two calls.
-    Data.resize(256);
-    for (;;) {
-        DWORD size = static_cast<DWORD>(Data.size());
-        LSTATUS rc = RegGetValueW(Key, Section, Name, RRF_RT_ANY | RRF_NOEXPAND, &Type, Data.data(), &size);
-        if (rc == ERROR_MORE_DATA) {
-            Data.resize(size + sizeof(wchar_t));
-            continue;
-        }
-        Data.resize(rc == ERROR_SUCCESS ? size : 0);
-        return rc;
-    }
+    // Grow and retry: the value may change size between two calls. The data
+    // goes into a buffer of UTF-16 units, whatever its type.
+    LSTATUS rc = ERROR_SUCCESS;
+    DWORD bytes = 0;
+    std::optional<std::wstring> units =
+        ReadGrowingString([&](wchar_t* Buffer, size_t Capacity, size_t& Length) {
+            DWORD size = static_cast<DWORD>((Capacity - 1) * sizeof(wchar_t));
+            rc = RegGetValueW(Key, Section, Name, RRF_RT_ANY | RRF_NOEXPAND, &Type, Buffer, &size);
+            if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA)
+                return false;
+            // Too small: size is what the value needs, beyond the room given.
+            bytes = size;
+            Length = (size + sizeof(wchar_t) - 1) / sizeof(wchar_t);
+            return true;
+        });
+    Data.clear();
+    if (!units)
+        return rc == ERROR_SUCCESS ? ERROR_MORE_DATA : rc;
+    const BYTE* first = reinterpret_cast<const BYTE*>(units->data());
+    Data.assign(first, first + bytes);
+    return ERROR_SUCCESS;
 }
 
 std::wstring RegValueText(const std::vector<BYTE>& Data) {

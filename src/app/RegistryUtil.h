@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 // HKEY_CURRENT_USER\SOFTWARE\Norvaxa\Tarnwell, opened with full access and
 // created with its parents when missing (also when only reading).

@@ -5,7 +5,9 @@
 #include "app/RegistryUtil.h"
 #include "engine/Common.h"
 #include "engine/EngineApi.h"
-#include "engine/Exceptions.h"
+#include "base/ComPtr.h"
+#include "base/Exception.h"
+#include "base/Text.h"
 #include "engine/Format.h"
 #include "engine/VirtualVolumeSDK.h"
 #include "localisation/LangClass.h"
@@ -18,6 +20,7 @@
 const wchar_t* const ProductName = L"Norvaxa RAM Disk";
 const wchar_t* const DriverFileName = L"kaldrex.sys";
 const wchar_t* const SetupInfoFileName = L"kaldport.inf";
+const wchar_t* const StartUpMutexName = L"Local\\NorvaxaRamDisk-StartUp";
 
 namespace {
 bool GHiddenStart = false;
@@ -59,7 +62,7 @@ std::wstring DriverFailureText(uint32_t Code) {
 
 void ReportDriverFailure() {
     uint32_t code = Engine().OstraGetErrorCode();
-    Prompt().MessageBox(nullptr, DriverFailureText(code), L"Error", MB_OK | MB_ICONERROR);
+    Prompt().ShowMessageBox(nullptr, DriverFailureText(code), L"Error", MB_OK | MB_ICONERROR);
 }
 
 bool ReadNoAutoLoad() {
@@ -88,13 +91,28 @@ bool HandOffToRunningInstance(const std::wstring& RawCommandLine, bool HasParams
     return true;
 }
 
+TStartUpGuard::TStartUpGuard(DWORD TimeoutMs) : FMutex(CreateMutexW(nullptr, FALSE, StartUpMutexName)) {
+    if (!FMutex)
+        return;
+    // Abandoned: the holder ended without a window; ours now.
+    const DWORD wait = WaitForSingleObject(FMutex.Get(), TimeoutMs);
+    FHeld = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+}
+
+void TStartUpGuard::Release() {
+    if (FHeld)
+        ReleaseMutex(FMutex.Get());
+    FHeld = false;
+    FMutex.Reset();
+}
+
 namespace {
 
-int RunManager() {
+int RunManager(TStartUpGuard& Guard) {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
     // System Restore is switched off through automation on this thread.
-    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    TComInit com(COINIT_APARTMENTTHREADED);
 
     // The language store exists before any window; should its resource be
     // unreadable, the store stays empty and every text shows in English.
@@ -103,17 +121,11 @@ int RunManager() {
     } catch (const Exception& e) {
         ShowErrorReport(nullptr, e.Message());
     }
-    try {
-        TNvMainGUIForm form;
-        form.Create(!GHiddenStart);
-        RunMessageLoop();
-    } catch (...) {
-        if (SUCCEEDED(com))
-            CoUninitialize();
-        throw;
-    }
-    if (SUCCEEDED(com))
-        CoUninitialize();
+    TNvMainGUIForm form;
+    form.Create(!GHiddenStart);
+    // The window can be found now: later starts hand off to it.
+    Guard.Release();
+    RunMessageLoop();
     return 0;
 }
 
@@ -137,14 +149,14 @@ int RunProgram(const std::wstring& RawCommandLine) {
         GHiddenStart = options.Hidden;
         if (GHiddenStart && ReadNoAutoLoad())
             return 0;
+        TStartUpGuard guard;
         if (HandOffToRunningInstance(RawCommandLine, options.HasParams))
             return 0;
-        return RunManager();
+        return RunManager(guard);
     } catch (const Exception& e) {
         ShowErrorReport(nullptr, e.Message());
     } catch (const std::exception& e) {
-        std::string text = e.what();
-        ShowErrorReport(nullptr, std::wstring(text.begin(), text.end()));
+        ShowErrorReport(nullptr, Utf8ToWide(e.what()));
     }
     return 0;
 }

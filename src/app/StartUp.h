@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Handles.h"
+
 constexpr ULONG_PTR CD_COMMAND_LINE = 4000;
 constexpr ULONG_PTR CD_SHOW_WINDOW = 4001;
 
@@ -41,6 +43,27 @@ bool ReadNoAutoLoad();
 void BuildHandOff(const std::wstring& RawCommandLine, bool HasParams, COPYDATASTRUCT& Record);
 // Sends the record to a running manager; false when none runs.
 bool HandOffToRunningInstance(const std::wstring& RawCommandLine, bool HasParams);
+
+// Held by a start from before it looks for a running manager until its own
+// main window exists, so that of two starts at the same moment the later one
+// finds the earlier one's window and hands off instead of becoming a second
+// manager. Session-local: every desktop session has its own manager.
+extern const wchar_t* const StartUpMutexName; // "Local\\NorvaxaRamDisk-StartUp"
+class TStartUpGuard {
+public:
+    // Waits for the guard; after TimeoutMs without it (a start stuck before its
+    // window, say on a message box) goes on unguarded rather than hang.
+    explicit TStartUpGuard(DWORD TimeoutMs = 30000);
+    ~TStartUpGuard() { Release(); }
+    TStartUpGuard(const TStartUpGuard&) = delete;
+    TStartUpGuard& operator=(const TStartUpGuard&) = delete;
+    bool Held() const { return FHeld; }
+    void Release();
+
+private:
+    TKernelHandle FMutex;
+    bool FHeld = false;
+};
 
 // The whole start-up; returns the process exit code.
 int RunProgram(const std::wstring& RawCommandLine);

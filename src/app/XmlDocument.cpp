@@ -4,8 +4,13 @@
 #include <objbase.h>
 #include <xmllite.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
+
+#include "base/ComPtr.h"
+#include "base/SystemLibrary.h"
 
 TXmlElement::TXmlElement(std::wstring Name, std::wstring Text)
     : FName(std::move(Name)), FText(std::move(Text)) {}
@@ -24,25 +29,6 @@ const TXmlElement* TXmlElement::FindChild(std::wstring_view Name) const {
 
 namespace {
 
-// Owns one COM reference.
-template <typename T> class TComPtr {
-public:
-    TComPtr() = default;
-    ~TComPtr() {
-        if (FPtr)
-            FPtr->Release();
-    }
-    TComPtr(const TComPtr&) = delete;
-    TComPtr& operator=(const TComPtr&) = delete;
-    T* operator->() const noexcept { return FPtr; }
-    T* Get() const noexcept { return FPtr; }
-    T** Put() noexcept { return &FPtr; }
-    void** PutVoid() noexcept { return reinterpret_cast<void**>(&FPtr); }
-
-private:
-    T* FPtr = nullptr;
-};
-
 // mingw has the declarations of xmllite.dll but no import library, so the
 // three entry points are bound on first use.
 struct TXmlLite {
@@ -51,23 +37,13 @@ struct TXmlLite {
     decltype(&::CreateXmlWriterOutputWithEncodingName) CreateWriterOutput = nullptr;
 };
 
-template <typename TFunc> void Bind(HMODULE Module, const char* Name, TFunc& Func) {
-    // Through a generic function pointer: the exported function has its own signature.
-    Func = reinterpret_cast<TFunc>(reinterpret_cast<void (*)()>(GetProcAddress(Module, Name)));
-}
-
 const TXmlLite& XmlLite() {
     static const TXmlLite lib = [] {
         TXmlLite l;
-        // Loaded from the system folder only, and kept for the life of the process.
-        HMODULE module = LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!module && GetLastError() == ERROR_INVALID_PARAMETER) // system without the search flags
-            module = LoadLibraryW(L"xmllite.dll");
-        if (module) {
-            Bind(module, "CreateXmlReader", l.CreateReader);
-            Bind(module, "CreateXmlWriter", l.CreateWriter);
-            Bind(module, "CreateXmlWriterOutputWithEncodingName", l.CreateWriterOutput);
-        }
+        l.CreateReader = SystemFunction<decltype(l.CreateReader)>(L"xmllite.dll", "CreateXmlReader");
+        l.CreateWriter = SystemFunction<decltype(l.CreateWriter)>(L"xmllite.dll", "CreateXmlWriter");
+        l.CreateWriterOutput = SystemFunction<decltype(l.CreateWriterOutput)>(
+            L"xmllite.dll", "CreateXmlWriterOutputWithEncodingName");
         return l;
     }();
     if (!lib.CreateReader || !lib.CreateWriter || !lib.CreateWriterOutput)
@@ -109,9 +85,186 @@ TTextPosition PositionOf(IXmlReader& Reader) {
                     L", position " + std::to_wstring(at.Position));
 }
 
+// One code point from UTF-8 at Pos, moving Pos past it; -1 for a sequence
+// that is not valid UTF-8 (overlong, a surrogate, beyond U+10FFFF, a lone
+// continuation byte, cut off, or a byte that never occurs).
+long NextUtf8(const std::string& Bytes, size_t& Pos) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(Bytes[i]); };
+    const unsigned lead = byte(Pos);
+    if (lead < 0x80) {
+        ++Pos;
+        return static_cast<long>(lead);
+    }
+    size_t length;
+    unsigned long code;
+    unsigned long least;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return -1;
+    }
+    if (Bytes.size() - Pos < length)
+        return -1;
+    for (size_t i = 1; i < length; ++i) {
+        const unsigned next = byte(Pos + i);
+        if ((next & 0xC0) != 0x80)
+            return -1;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return -1;
+    Pos += length;
+    return static_cast<long>(code);
+}
+
+void AppendUtf8(std::string& Out, unsigned long Code) {
+    if (Code < 0x80) {
+        Out += static_cast<char>(Code);
+    } else if (Code < 0x800) {
+        Out += static_cast<char>(0xC0 | (Code >> 6));
+        Out += static_cast<char>(0x80 | (Code & 0x3F));
+    } else if (Code < 0x10000) {
+        Out += static_cast<char>(0xE0 | (Code >> 12));
+        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Code & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (Code >> 18));
+        Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Code & 0x3F));
+    }
+}
+
+[[noreturn]] void RaiseBadEncoding(const wchar_t* Encoding, size_t Offset) {
+    throw EXmlError(L"The file is not valid " + std::wstring(Encoding) + L": bad bytes at offset " +
+                    std::to_wstring(Offset));
+}
+
+// The document as checked UTF-8 without a byte-order mark. UTF-16 (with its
+// byte-order mark) becomes UTF-8, and its declaration then says so.
+// Invalid bytes raise: read with replacement characters, the next save
+// would lose them for good.
+std::string CheckedUtf8(const std::string& Bytes) {
+    const bool utf16le = Bytes.size() >= 2 && Bytes[0] == '\xFF' && Bytes[1] == '\xFE';
+    const bool utf16be = Bytes.size() >= 2 && Bytes[0] == '\xFE' && Bytes[1] == '\xFF';
+    if (!utf16le && !utf16be) {
+        const size_t start = Bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        for (size_t pos = start; pos < Bytes.size();) {
+            const size_t at = pos;
+            if (NextUtf8(Bytes, pos) < 0)
+                RaiseBadEncoding(L"UTF-8", at);
+        }
+        return Bytes.substr(start);
+    }
+    if (Bytes.size() % 2 != 0)
+        RaiseBadEncoding(L"UTF-16", Bytes.size() - 1);
+    const auto unit = [&](size_t i) {
+        const auto a = static_cast<unsigned char>(Bytes[i]), b = static_cast<unsigned char>(Bytes[i + 1]);
+        return utf16le ? static_cast<unsigned>(a | (b << 8)) : static_cast<unsigned>((a << 8) | b);
+    };
+    std::string out;
+    out.reserve(Bytes.size());
+    for (size_t i = 2; i < Bytes.size(); i += 2) {
+        unsigned long code = unit(i);
+        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < Bytes.size() && unit(i + 2) >= 0xDC00 &&
+            unit(i + 2) <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            RaiseBadEncoding(L"UTF-16", i);
+        }
+        AppendUtf8(out, code);
+    }
+    // The reader gets UTF-8 now: a declared "utf-16" would make it refuse
+    // the document or read it wrongly.
+    if (out.compare(0, 5, "<?xml") == 0) {
+        const size_t end = out.find("?>");
+        const size_t name = out.find("encoding", 5);
+        if (end != std::string::npos && name != std::string::npos && name < end) {
+            const size_t open = out.find_first_of("\"'", name);
+            const size_t close = open == std::string::npos ? open : out.find(out[open], open + 1);
+            if (close != std::string::npos && close < end)
+                out.replace(open + 1, close - open - 1, "utf-8");
+        }
+    }
+    return out;
+}
+
+// The document for the reader, handed out so that every read ends on a
+// byte below 0x80. Wine's reader converts each read on its own and spoils a
+// character cut by a read's end; it even spoils a multi-byte character that
+// merely ends a read. A single-byte character at the end keeps every read
+// whole. Windows' reader takes short reads as they come.
+class TWholeCharacterStream : public ISequentialStream {
+public:
+    explicit TWholeCharacterStream(std::string Bytes) : FBytes(std::move(Bytes)) {}
+    virtual ~TWholeCharacterStream() = default;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override {
+        if (!Object)
+            return E_POINTER;
+        if (IsEqualIID(Iid, __uuidof(IUnknown)) || IsEqualIID(Iid, __uuidof(ISequentialStream))) {
+            *Object = static_cast<ISequentialStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *Object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++FRefs; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --FRefs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE Read(void* Buffer, ULONG Count, ULONG* Done) override {
+        size_t n = std::min<size_t>(Count, FBytes.size() - FPos);
+        if (FPos + n < FBytes.size()) {
+            size_t cut = n;
+            while (cut > 0 && static_cast<unsigned char>(FBytes[FPos + cut - 1]) >= 0x80)
+                --cut;
+            // Only a run of non-ASCII text longer than a whole read has no
+            // place to end; no document of ours holds one.
+            if (cut == 0)
+                return FailRead(Done);
+            n = cut;
+        }
+        if (n > 0)
+            memcpy(Buffer, FBytes.data() + FPos, n);
+        FPos += n;
+        if (Done)
+            *Done = static_cast<ULONG>(n);
+        return n < Count ? (FPos == FBytes.size() ? S_FALSE : S_OK) : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+
+private:
+    HRESULT FailRead(ULONG* Done) {
+        if (Done)
+            *Done = 0;
+        return E_FAIL;
+    }
+
+    std::string FBytes;
+    size_t FPos = 0;
+    ULONG FRefs = 1;
+};
+
 } // namespace
 
-std::unique_ptr<TXmlElement> ParseXmlDocument(const std::string& Bytes) {
+std::unique_ptr<TXmlElement> ParseXmlDocument(const std::string& RawBytes) {
+    const std::string Bytes = CheckedUtf8(RawBytes);
     // Input without any start tag (nothing, a byte-order mark, only a
     // declaration or comments) holds no root element; Wine's reader fails an
     // internal assertion on some such input instead of saying so.
@@ -128,15 +281,8 @@ std::unique_ptr<TXmlElement> ParseXmlDocument(const std::string& Bytes) {
         return nullptr;
     const TXmlLite& lib = XmlLite();
 
-    TComPtr<IStream> stream;
-    Check(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()), L"Creating a memory stream");
-    {
-        ULONG written = 0;
-        Check(stream->Write(Bytes.data(), static_cast<ULONG>(Bytes.size()), &written),
-              L"Writing a memory stream");
-        LARGE_INTEGER zero{};
-        Check(stream->Seek(zero, STREAM_SEEK_SET, nullptr), L"Rewinding a memory stream");
-    }
+    TComPtr<ISequentialStream> stream;
+    *stream.Put() = new TWholeCharacterStream(Bytes);
 
     TComPtr<IXmlReader> reader;
     Check(lib.CreateReader(__uuidof(IXmlReader), reader.PutVoid(), nullptr), L"Creating the XML reader");

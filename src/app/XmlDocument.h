@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Exceptions.h"
+#include "base/Exception.h"
 
 // A document that is not well-formed, or XmlLite missing or failing.
 class EXmlError : public Exception {
@@ -39,10 +39,11 @@ private:
     std::vector<std::unique_ptr<TXmlElement>> FChildren;
 };
 
-// Parses a whole document held in memory; the encoding comes from its byte-order
-// mark or declaration (UTF-8 when neither says). Document type declarations are
-// refused. Returns nullptr for a document without a root element; raises
-// EXmlError when the text is not well-formed.
+// Parses a whole document held in memory: UTF-8 with or without byte-order
+// mark, or UTF-16 with its byte-order mark; bytes that are not valid in that
+// encoding raise EXmlError. Document type declarations are refused. Returns
+// nullptr for a document without a root element; raises EXmlError when the
+// text is not well-formed.
 std::unique_ptr<TXmlElement> ParseXmlDocument(const std::string& Bytes);
 
 // The document as UTF-8 with the declaration version="1.0" encoding="utf-8",

@@ -86,7 +86,7 @@ void TAboutForm::OnPaint(HDC DC, const RECT&) {
         return;
     BITMAP bm{};
     GetObjectW(FLogo.Get(), sizeof(bm), &bm);
-    TMemoryDC memory(CreateCompatibleDC(DC));
+    TMemoryDC memory(DC);
     TSelectObject select(memory.Get(), FLogo.Get());
     // The picture carries premultiplied alpha, so the panel shows through.
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};

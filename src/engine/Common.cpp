@@ -1,42 +1,35 @@
 #include "engine/Common.h"
 
 #include <windows.h>
-#include <oleauto.h>
 #include <shellapi.h>
 
 #include <atomic>
-#include <utility>
 #include <vector>
 
+#include "base/Handles.h"
+#include "base/SystemLibrary.h"
 #include "engine/EngineApi.h"
 #include "engine/Format.h"
-#include "ui/Handles.h"
 
 std::wstring SystemErrorText(uint32_t Code) {
-    wchar_t* buffer = nullptr;
+    TLocalMemory<wchar_t> buffer;
     DWORD len = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                    FORMAT_MESSAGE_IGNORE_INSERTS,
-                               nullptr, Code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+                               nullptr, Code, 0, reinterpret_cast<wchar_t*>(buffer.Put()), 0, nullptr);
     std::wstring text;
     if (len != 0 && buffer)
-        text.assign(buffer, len);
-    if (buffer)
-        LocalFree(buffer);
+        text.assign(buffer.Get(), len);
     return TrimMessageTail(text);
 }
 
 std::wstring ProgramPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD len = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (len == 0)
-            return std::wstring();
-        if (len < path.size()) {
-            path.resize(len);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
+    return ReadGrowingString([](wchar_t* Buffer, size_t Capacity, size_t& Length) {
+               DWORD len = GetModuleFileNameW(nullptr, Buffer, static_cast<DWORD>(Capacity));
+               // A cut-off path fills the buffer and says nothing of its length.
+               Length = len;
+               return len != 0;
+           })
+        .value_or(std::wstring());
 }
 
 std::wstring ProgramFolder() {
@@ -47,27 +40,6 @@ std::wstring ProgramFolder() {
 
 namespace {
 
-// A system DLL bound at run time. Loaded from the system folder only, so a
-// file of the same name beside the program is never picked up; kept loaded
-// for the life of the process.
-HMODULE SystemLibrary(const wchar_t* Name) {
-    HMODULE module = LoadLibraryExW(Name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!module && GetLastError() == ERROR_INVALID_PARAMETER) {
-        // Windows 7 without the update that knows the flag: build the full path.
-        wchar_t folder[MAX_PATH];
-        UINT len = GetSystemDirectoryW(folder, MAX_PATH);
-        if (len != 0 && len < MAX_PATH)
-            module = LoadLibraryW((std::wstring(folder, len) + L"\\" + Name).c_str());
-    }
-    return module;
-}
-
-template <typename TFunction> TFunction SystemFunction(const wchar_t* Library, const char* Name) {
-    HMODULE module = SystemLibrary(Library);
-    return module ? reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(module, Name)))
-                  : nullptr;
-}
-
 bool RealIsWindows8OrLater() {
     // GetVersionEx lies to programs without a matching manifest entry;
     // RtlGetVersion reports the real version.
@@ -76,12 +48,8 @@ bool RealIsWindows8OrLater() {
         WCHAR ServicePack[128];
     };
     using TRtlGetVersion = LONG(WINAPI*)(TVersionInfo*);
-    static const TRtlGetVersion rtlGetVersion = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll ? reinterpret_cast<TRtlGetVersion>(
-                           reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
-                     : nullptr;
-    }();
+    static const TRtlGetVersion rtlGetVersion =
+        LoadedModuleFunction<TRtlGetVersion>(L"ntdll.dll", "RtlGetVersion");
     TVersionInfo info{};
     info.Size = sizeof(info);
     if (rtlGetVersion && rtlGetVersion(&info) >= 0)
@@ -182,117 +150,6 @@ uint64_t GetFreeEngineMemory() {
 
 void OpenDocument(HWND Owner, const std::wstring& Path) {
     ShellExecuteW(Owner, nullptr, Path.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
-}
-
-namespace {
-
-// Owners for the automation objects SetSystemRestore walks through.
-class TDispatch {
-public:
-    TDispatch() = default;
-    explicit TDispatch(IDispatch* p) : FPtr(p) {}
-    ~TDispatch() {
-        if (FPtr)
-            FPtr->Release();
-    }
-    TDispatch(const TDispatch&) = delete;
-    TDispatch& operator=(const TDispatch&) = delete;
-    IDispatch* Get() const { return FPtr; }
-    IDispatch** Put() { return &FPtr; }
-
-private:
-    IDispatch* FPtr = nullptr;
-};
-
-class TVariant {
-public:
-    TVariant() { VariantInit(&FValue); }
-    ~TVariant() { VariantClear(&FValue); }
-    TVariant(const TVariant&) = delete;
-    TVariant& operator=(const TVariant&) = delete;
-    VARIANT* Get() { return &FValue; }
-    // Takes the object out of a VT_DISPATCH result; empty for any other kind.
-    IDispatch* TakeDispatch() {
-        if (FValue.vt != VT_DISPATCH || !FValue.pdispVal)
-            return nullptr;
-        IDispatch* p = FValue.pdispVal;
-        FValue.vt = VT_EMPTY;
-        FValue.pdispVal = nullptr;
-        return p;
-    }
-
-private:
-    VARIANT FValue;
-};
-
-// Calls Name on Object by name, with string arguments in their written order.
-bool CallByName(IDispatch* Object, const wchar_t* Name, const std::vector<std::wstring>& Args,
-                TVariant& Result) {
-    DISPID id = 0;
-    LPOLESTR name = const_cast<LPOLESTR>(Name);
-    if (FAILED(Object->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id)))
-        return false;
-
-    // Automation takes its arguments last to first.
-    std::vector<VARIANT> args(Args.size());
-    bool made = true;
-    for (size_t i = 0; i < Args.size(); ++i) {
-        VARIANT& v = args[Args.size() - 1 - i];
-        VariantInit(&v);
-        v.vt = VT_BSTR;
-        v.bstrVal = SysAllocStringLen(Args[i].data(), static_cast<UINT>(Args[i].size()));
-        if (!v.bstrVal)
-            made = false;
-    }
-    HRESULT hr = E_OUTOFMEMORY;
-    if (made) {
-        DISPPARAMS params{};
-        params.rgvarg = args.empty() ? nullptr : args.data();
-        params.cArgs = static_cast<UINT>(args.size());
-        // A call whose result is used, as scripting clients make it.
-        hr = Object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                            &params, Result.Get(), nullptr, nullptr);
-    }
-    for (VARIANT& v : args)
-        VariantClear(&v);
-    return SUCCEEDED(hr);
-}
-
-bool CallForObject(IDispatch* Object, const wchar_t* Name, const std::vector<std::wstring>& Args,
-                   TDispatch& Out) {
-    TVariant result;
-    if (!CallByName(Object, Name, Args, result))
-        return false;
-    *Out.Put() = result.TakeDispatch();
-    return Out.Get() != nullptr;
-}
-
-} // namespace
-
-bool SetSystemRestore(wchar_t Letter, bool Enable) {
-    CLSID locatorClass{};
-    if (FAILED(CLSIDFromProgID(L"WbemScripting.SWbemLocator", &locatorClass)))
-        return false;
-    TDispatch locator;
-    if (FAILED(CoCreateInstance(locatorClass, nullptr, CLSCTX_ALL, IID_IDispatch,
-                                reinterpret_cast<void**>(locator.Put()))) ||
-        !locator.Get())
-        return false;
-
-    TDispatch services;
-    if (!CallForObject(locator.Get(), L"ConnectServer", {L"", L"Root\\Default"}, services))
-        return false;
-    TDispatch systemRestore;
-    if (!CallForObject(services.Get(), L"Get", {L"SystemRestore"}, systemRestore))
-        return false;
-
-    TVariant result;
-    if (!CallByName(systemRestore.Get(), Enable ? L"Enable" : L"Disable", {std::wstring(1, Letter) + L":\\"},
-                    result))
-        return false;
-    if (FAILED(VariantChangeType(result.Get(), result.Get(), 0, VT_I4)))
-        return false;
-    return result.Get()->lVal >= 0;
 }
 
 std::wstring AnsiToWide(const char* Text) {

@@ -66,7 +66,3 @@ template <typename TList> bool ListHasItems(const TList* List) {
 
 // Opens a file, folder or web address with its default program.
 void OpenDocument(HWND Owner, const std::wstring& Path);
-
-// Switches System Restore on or off for one drive; false on any failure,
-// including a system that has no System Restore. COM must be initialised.
-bool SetSystemRestore(wchar_t Letter, bool Enable);

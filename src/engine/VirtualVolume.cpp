@@ -5,6 +5,7 @@
 
 #include "engine/Common.h"
 #include "engine/EngineApi.h"
+#include "engine/SystemRestore.h"
 
 namespace {
 
@@ -105,6 +106,15 @@ void TVirtualVolume::CreateLink() {
 
 void TVirtualVolume::Unmount(bool Force, bool Wipe) {
     if (!FMounted)
+        return;
+    if (!Engine().OstraUnmountEx(FMountInfo.VolumeHandle, Force ? 1 : 0, Wipe ? 1 : 0))
+        throw EVolumeError(L"Unmounting volume failed");
+    FMountInfo = OSTRA_MOUNT_INFORMATION{};
+    FMounted = false;
+}
+
+void TVirtualVolume::UnmountByHandle(bool Force, bool Wipe) {
+    if (FMountInfo.VolumeHandle == 0)
         return;
     if (!Engine().OstraUnmountEx(FMountInfo.VolumeHandle, Force ? 1 : 0, Wipe ? 1 : 0))
         throw EVolumeError(L"Unmounting volume failed");

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Exceptions.h"
+#include "base/Exception.h"
 #include "engine/Format.h"
 #include "engine/VirtualVolumeSDK.h"
 
@@ -128,6 +128,10 @@ public:
 
     // Removes the volume from the engine; nothing when not mounted.
     void Unmount(bool Force, bool Wipe);
+    // Removes the volume that the engine's last answer named, mounted here or
+    // not: undoes a mount whose status check failed after the engine had
+    // made the volume. Nothing when the engine named none.
+    void UnmountByHandle(bool Force, bool Wipe);
     std::wstring GetMountedImageFileName();
 
     // The property bits for the engine (without the memory-volume bit 0x8).

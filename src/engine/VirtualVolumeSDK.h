@@ -84,6 +84,14 @@ enum : uint32_t {
     OSTRA_PROP_SPEC_NUMA = 0x100,
     OSTRA_PROP_HDD_EMULATION = 0x30280,
     OSTRA_PROP_HDD_EMULATION_NO_IMAGE = 0x80000,
+    // The one bit of OSTRA_PROP_HDD_EMULATION a boot registration's mount
+    // flags are read by.
+    OSTRA_MOUNT_HDD_EMULATION = 0x80,
+};
+
+// Format flags of a new memory volume.
+enum : uint32_t {
+    OSTRA_FORMAT_COMPRESSED = 0x1,
 };
 
 // Bits of a volume's Properties (OstraSetProperties, OSTRA_VOLUME_INFORMATION)

@@ -7,168 +7,6 @@
 #include <iterator>
 #include <system_error>
 
-namespace {
-
-constexpr char32_t ReplacementChar = 0xFFFD;
-
-void AppendCodePoint(std::wstring& out, char32_t cp) {
-    if constexpr (sizeof(wchar_t) == 2) {
-        if (cp > 0xFFFF) {
-            cp -= 0x10000;
-            out.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<wchar_t>(0xDC00 + (cp & 0x3FF)));
-            return;
-        }
-    }
-    out.push_back(static_cast<wchar_t>(cp));
-}
-
-bool IsBlank(wchar_t c) {
-    return c <= L' ';
-}
-
-std::wstring_view Trim(std::wstring_view s) {
-    size_t first = 0;
-    while (first < s.size() && IsBlank(s[first]))
-        ++first;
-    size_t last = s.size();
-    while (last > first && IsBlank(s[last - 1]))
-        --last;
-    return s.substr(first, last - first);
-}
-
-// Latin blocks where upper and lower case alternate: an upper-case letter at an even (or odd)
-// code point is followed by its lower-case form.
-void FoldAlternating(wchar_t& c, unsigned from, unsigned to, bool upperIsEven) {
-    const unsigned u = static_cast<unsigned>(c);
-    if (u >= from && u <= to && ((u & 1u) == 0) == upperIsEven)
-        c = static_cast<wchar_t>(u + 1);
-}
-
-} // namespace
-
-std::wstring Utf8ToWide(std::string_view utf8) {
-    std::wstring out;
-    out.reserve(utf8.size());
-    const size_t n = utf8.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char b0 = static_cast<unsigned char>(utf8[i]);
-        if (b0 < 0x80) {
-            out.push_back(static_cast<wchar_t>(b0));
-            ++i;
-            continue;
-        }
-        size_t length;
-        char32_t cp;
-        // The valid range of the second byte narrows for E0, ED, F0 and F4, which rules out
-        // over-long forms, surrogates and code points beyond U+10FFFF.
-        unsigned char low = 0x80, high = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            length = 2;
-            cp = b0 & 0x1F;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            length = 3;
-            cp = b0 & 0x0F;
-            if (b0 == 0xE0)
-                low = 0xA0;
-            if (b0 == 0xED)
-                high = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            length = 4;
-            cp = b0 & 0x07;
-            if (b0 == 0xF0)
-                low = 0x90;
-            if (b0 == 0xF4)
-                high = 0x8F;
-        } else {
-            AppendCodePoint(out, ReplacementChar);
-            ++i;
-            continue;
-        }
-        size_t used = 1;
-        bool valid = true;
-        for (; used < length; ++used) {
-            if (i + used >= n) {
-                valid = false;
-                break;
-            }
-            const unsigned char b = static_cast<unsigned char>(utf8[i + used]);
-            const unsigned char lo = used == 1 ? low : 0x80;
-            const unsigned char hi = used == 1 ? high : 0xBF;
-            if (b < lo || b > hi) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        // A broken sequence is replaced by one U+FFFD and decoding resumes at the byte that broke it.
-        AppendCodePoint(out, valid ? cp : ReplacementChar);
-        i += used;
-    }
-    return out;
-}
-
-wchar_t FoldCaseChar(wchar_t c) {
-    const unsigned u = static_cast<unsigned>(c);
-    if (u < 0x80)
-        return (u >= 'A' && u <= 'Z') ? static_cast<wchar_t>(u + 0x20) : c;
-    if (u >= 0xC0 && u <= 0xDE && u != 0xD7)
-        return static_cast<wchar_t>(u + 0x20);
-    if (u >= 0x100 && u <= 0x17F) {
-        if (u == 0x130)
-            return L'i';
-        if (u == 0x178)
-            return static_cast<wchar_t>(0xFF);
-        if (u == 0x17F)
-            return L's';
-        FoldAlternating(c, 0x100, 0x12F, true);
-        FoldAlternating(c, 0x132, 0x137, true);
-        FoldAlternating(c, 0x139, 0x148, false);
-        FoldAlternating(c, 0x14A, 0x177, true);
-        FoldAlternating(c, 0x179, 0x17E, false);
-        return c;
-    }
-    if (u >= 0x386 && u <= 0x3C2) {
-        if (u == 0x386)
-            return static_cast<wchar_t>(0x3AC);
-        if (u >= 0x388 && u <= 0x38A)
-            return static_cast<wchar_t>(u + 0x25);
-        if (u == 0x38C)
-            return static_cast<wchar_t>(0x3CC);
-        if (u == 0x38E || u == 0x38F)
-            return static_cast<wchar_t>(u + 0x3F);
-        if ((u >= 0x391 && u <= 0x3A1) || (u >= 0x3A3 && u <= 0x3AB))
-            return static_cast<wchar_t>(u + 0x20);
-        if (u == 0x3C2) // final sigma
-            return static_cast<wchar_t>(0x3C3);
-        return c;
-    }
-    if (u >= 0x400 && u <= 0x52F) {
-        if (u <= 0x40F)
-            return static_cast<wchar_t>(u + 0x50);
-        if (u <= 0x42F)
-            return static_cast<wchar_t>(u + 0x20);
-        if (u == 0x4C0)
-            return static_cast<wchar_t>(0x4CF);
-        FoldAlternating(c, 0x460, 0x481, true);
-        FoldAlternating(c, 0x48A, 0x4BF, true);
-        FoldAlternating(c, 0x4C1, 0x4CE, false);
-        FoldAlternating(c, 0x4D0, 0x52F, true);
-        return c;
-    }
-    if (u >= 0xFF21 && u <= 0xFF3A)
-        return static_cast<wchar_t>(u + 0x20);
-    return c;
-}
-
-std::wstring FoldCase(std::wstring_view text) {
-    std::wstring out(text);
-    for (wchar_t& c : out)
-        c = FoldCaseChar(c);
-    return out;
-}
-
 std::wstring DefaultLanguageNameFor(uint16_t langId) {
     struct Entry {
         unsigned Primary;
@@ -256,7 +94,7 @@ TLanguage::TSections TLanguage::Parse(const std::string& utf8) {
         size_t end = text.find_first_of(L"\r\n", pos);
         if (end == std::wstring::npos)
             end = text.size();
-        const std::wstring_view line = Trim(std::wstring_view(text).substr(pos, end - pos));
+        const std::wstring_view line = TrimmedView(std::wstring_view(text).substr(pos, end - pos));
         pos = end;
         if (pos < text.size()) {
             // CR LF is one line end; a lone CR or LF is one too.
@@ -266,7 +104,7 @@ TLanguage::TSections TLanguage::Parse(const std::string& utf8) {
         if (line.empty() || line.front() == L';')
             continue;
         if (line.size() >= 2 && line.front() == L'[' && line.back() == L']') {
-            const std::wstring name(Trim(line.substr(1, line.size() - 2)));
+            const std::wstring name(TrimmedView(line.substr(1, line.size() - 2)));
             // A repeated header continues the section it names rather than adding a second
             // section that no lookup could reach.
             auto found = std::find_if(sections.begin(), sections.end(),
@@ -284,8 +122,8 @@ TLanguage::TSections TLanguage::Parse(const std::string& utf8) {
         if (eq == std::wstring_view::npos)
             continue; // not an entry: nothing can look it up
         // emplace keeps an existing key, so the first entry wins.
-        current->Items.emplace(std::wstring(Trim(line.substr(0, eq))),
-                               std::wstring(Trim(line.substr(eq + 1))));
+        current->Items.emplace(std::wstring(TrimmedView(line.substr(0, eq))),
+                               std::wstring(TrimmedView(line.substr(eq + 1))));
     }
     return sections;
 }

@@ -3,7 +3,8 @@
 // Portable: the resource reading and the process-wide instance live in LangResource.cpp.
 #pragma once
 
-#include "../engine/Exceptions.h"
+#include "base/Exception.h"
+#include "base/Text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,15 +20,6 @@ class ELanguageError : public Exception {
 public:
     using Exception::Exception;
 };
-
-// Decodes UTF-8 into wchar_t text (UTF-16 on Windows). Malformed bytes become U+FFFD
-// instead of stopping the decoder, so a damaged file still loads what it can.
-std::wstring Utf8ToWide(std::string_view utf8);
-
-// Simple case folding (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic, full-width Latin):
-// enough for section names and keys, which are meant to be matched without regard to case.
-wchar_t FoldCaseChar(wchar_t c);
-std::wstring FoldCase(std::wstring_view text);
 
 // The section to show when the user has chosen none, from a Windows language id
 // (primary language in the low 10 bits, sub-language above).

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "engine/Common.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 void TAutoStartingApps::LaunchAll() const {
     for (const std::wstring& entry : FItems) {

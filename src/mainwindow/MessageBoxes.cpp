@@ -5,7 +5,7 @@
 #include "ui/Prompt.h"
 
 int ProductMessageBox(HWND Owner, const std::wstring& Text, UINT Flags) {
-    return Prompt().MessageBox(Owner, Text, ProductName, Flags);
+    return Prompt().ShowMessageBox(Owner, Text, ProductName, Flags);
 }
 
 void ErrorBox(HWND Owner, const std::wstring& Text) {

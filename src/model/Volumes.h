@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Exceptions.h"
+#include "base/Exception.h"
 #include "engine/VirtualVolume.h"
 #include "engine/VirtualVolumeSDK.h"
 #include "model/VolumesText.h"
@@ -59,6 +59,10 @@ public:
     void SetAutoFlushTimeMin(uint32_t Value) { FAutoFlushTimeMin = Value; }
     bool AutoFlushEnabled() const { return FAutoFlushEnabled; }
     void SetAutoFlushEnabled(bool Value) { FAutoFlushEnabled = Value; }
+    // The automatic save period in seconds as the engine takes it (0 = off).
+    // Raises when the minutes give more seconds than a volume's 32-bit signed
+    // period holds.
+    int32_t AutoFlushPeriodSec() const;
     bool Removable() const { return FRemovable; }
     void SetRemovable(bool Value) { FRemovable = Value; }
     uint32_t NumaNode() const { return FNumaNode; }
@@ -175,7 +179,9 @@ public:
     int Remove(TUserVolume* Item);
     // After a disk's settings changed; Letter is the letter it had before.
     // A boot disk is registered under its current letter before the old
-    // letter's registration goes, so a failure never leaves it unregistered.
+    // letter's registration goes, so a failure never leaves it unregistered;
+    // when the old one cannot go, the new one is removed again, so exactly
+    // one stays.
     void Update(TUserVolume* Item, wchar_t Letter);
     bool Exists(wchar_t Letter) const { return IndexOfLetter(Letter) >= 0; }
     int IndexOfLetter(wchar_t Letter) const;

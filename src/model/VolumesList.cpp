@@ -64,7 +64,7 @@ void TUserVolumeList::RegisterBootVolume(const TUserVolume& Item) const {
 
     bool done;
     if (hasImage) {
-        const uint32_t period = Item.AutoFlushEnabled() ? Item.AutoFlushTimeMin() * 60 : 0;
+        const uint32_t period = static_cast<uint32_t>(Item.AutoFlushPeriodSec());
         done = Engine().OstraAddAutoVolumeEx(Item.Letter(), 0, 0, flags, numaNode, properties, Item.Size(),
                                              Item.EngineFileSystem(), label.c_str(), Item.ImageFile().c_str(),
                                              nullptr, 0, BootAutoFlushWithImage, period);
@@ -115,8 +115,20 @@ void TUserVolumeList::Update(TUserVolume* Item, wchar_t Letter) {
     // the disk is never left without one. The engine folds letters, so a
     // change of case alone is no change (deleting would hit the new one).
     RegisterBootVolume(*Item);
-    if (!SameDriveLetter(Item->Letter(), Letter))
+    if (SameDriveLetter(Item->Letter(), Letter))
+        return;
+    try {
         DeleteBootRegistration(Letter);
+    } catch (const EVolumeError&) {
+        // The old registration stays, so the new one goes again: two would
+        // bring the disk up twice at the next start. The first error is the
+        // one to report.
+        try {
+            DeleteBootRegistration(Item->Letter());
+        } catch (const EVolumeError&) {
+        }
+        throw;
+    }
 }
 
 void TUserVolumeList::AutoMount() {

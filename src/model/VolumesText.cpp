@@ -36,19 +36,9 @@ std::wstring MakeVolumeLabel(TFileSystemType FileSystem, const std::wstring& Lab
 }
 
 wchar_t FoldDriveLetter(wchar_t Letter) {
-    return (Letter >= L'a' && Letter <= L'z') ? static_cast<wchar_t>(Letter - L'a' + L'A') : Letter;
+    return UpperAscii(Letter);
 }
 
 bool SameDriveLetter(wchar_t A, wchar_t B) {
     return FoldDriveLetter(A) == FoldDriveLetter(B);
-}
-
-std::wstring TrimBlanks(const std::wstring& Text) {
-    size_t first = 0;
-    while (first < Text.size() && Text[first] <= L' ')
-        ++first;
-    size_t last = Text.size();
-    while (last > first && Text[last - 1] <= L' ')
-        --last;
-    return Text.substr(first, last - first);
 }

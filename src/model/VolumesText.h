@@ -1,9 +1,11 @@
-// Text rules of the disk model that need no Windows call: the volume label,
-// drive-letter comparison and folder lines. Portable, so they can be tested
-// and fuzzed natively.
+// Text rules of the disk model that need no Windows call: the volume label
+// and drive-letter comparison. Portable, so they can be tested and fuzzed
+// natively.
 #pragma once
 
 #include <string>
+
+#include "base/Text.h"
 
 enum TFileSystemType { fsRAW, fsFAT, fsFAT32, fsNTFS };
 
@@ -14,6 +16,3 @@ std::wstring MakeVolumeLabel(TFileSystemType FileSystem, const std::wstring& Lab
 // a to z in upper case; every other character unchanged.
 wchar_t FoldDriveLetter(wchar_t Letter);
 bool SameDriveLetter(wchar_t A, wchar_t B);
-
-// The text without leading and trailing blanks and control characters.
-std::wstring TrimBlanks(const std::wstring& Text);

@@ -5,6 +5,11 @@
 
 #include <aclapi.h>
 
+#include <climits>
+
+#include "base/Handles.h"
+#include "base/SystemLibrary.h"
+#include "base/Units.h"
 #include "engine/Common.h"
 #include "engine/EngineApi.h"
 #include "engine/Format.h"
@@ -12,32 +17,12 @@
 
 namespace {
 
-const uint32_t FormatFlagCompressed = 1;
-const uint32_t PropSaveOnShutdown = 0x1;
-
-// Boot registration mount flags read back into the disk.
-enum : uint32_t {
-    MountFlagRemovable = 0x2,
-    MountFlagCompressed = 0x40,
-    MountFlagHDDEmulation = 0x80,
-    MountFlagSpecNuma = 0x100,
-};
-
 // Access the Users group gets on a fresh disk's root.
 const DWORD UsersRootAccess = GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | DELETE;
 const int WinBuiltinUsersSidValue = 27;
 const size_t SidBufferSize = 255;
 
 using TCreateWellKnownSid = BOOL(WINAPI*)(int WellKnownSidType, PSID DomainSid, PSID Sid, DWORD* Size);
-
-// Memory from LocalAlloc, as the security functions hand it out.
-struct TLocalMemory {
-    HLOCAL Memory = nullptr;
-    ~TLocalMemory() {
-        if (Memory)
-            LocalFree(Memory);
-    }
-};
 
 // Critical-error boxes off for one query of a drive that may have no medium.
 class TNoCriticalErrorBoxes {
@@ -102,10 +87,9 @@ std::wstring TUserVolume::FileSystemAsStr() const {
 }
 
 uint64_t TUserVolume::SizeForUI() const {
-    const uint64_t MB = 1048576;
     if (!FImageFile.empty())
-        return FileSizeByName(FImageFile) / MB;
-    return FSize / MB;
+        return FileSizeByName(FImageFile) / MegaByte;
+    return FSize / MegaByte;
 }
 
 uint64_t TUserVolume::VolumeHandle() const {
@@ -137,19 +121,24 @@ void TUserVolume::Mount() {
     volume.SetLocalLink(FLocalLink);
     volume.SetNoSecurity(true);
 
+    // Refused before the engine makes anything: a period that does not fit
+    // must not wrap to a short one.
+    const int32_t flushSec = FImageFile.empty() ? 0 : AutoFlushPeriodSec();
     std::string label = MakeVolumeLabelAnsi(FFileSystem, FVolumeLabel);
     const uint64_t previousHandle = volume.Handle();
     try {
-        volume.CreateMemoryVolume(EngineFileSystem(), FCompressed ? FormatFlagCompressed : 0, label.c_str());
+        volume.CreateMemoryVolume(EngineFileSystem(), FCompressed ? uint32_t{OSTRA_FORMAT_COMPRESSED} : 0u,
+                                  label.c_str());
         volume.SetAutoSaveOnShutdown(FSaveToImage);
     } catch (const EVolumeError&) {
         // The disk stays unmounted, so nothing else would ever remove a volume
-        // the engine made before the failure (one without its letter, say);
-        // it would hold its memory until restart. The first error is the one
+        // the engine made before the failure (one without its letter, or one
+        // whose status check failed and so never counted as mounted); it
+        // would hold its memory until restart. The first error is the one
         // that matters to the user. Only a volume made by this call goes.
         if (volume.Handle() != 0 && volume.Handle() != previousHandle) {
             try {
-                volume.Unmount(true, false);
+                volume.UnmountByHandle(true, false);
             } catch (const EVolumeError&) {
             }
         }
@@ -163,10 +152,18 @@ void TUserVolume::Mount() {
         CreateFoldersOnRoot();
     }
 
-    if (FAutoFlushEnabled && FAutoFlushTimeMin != 0)
-        volume.SetAutoFlushTimeSec(static_cast<int32_t>(FAutoFlushTimeMin * 60));
-    else
-        volume.SetAutoFlushTimeSec(0);
+    volume.SetAutoFlushTimeSec(flushSec);
+}
+
+int32_t TUserVolume::AutoFlushPeriodSec() const {
+    if (!FAutoFlushEnabled)
+        return 0;
+    const uint64_t seconds = uint64_t{FAutoFlushTimeMin} * 60;
+    if (seconds > static_cast<uint64_t>(INT32_MAX))
+        throw Exception(L"The automatic save period of " + std::to_wstring(FAutoFlushTimeMin) +
+                        L" minutes is too long; the longest is " + std::to_wstring(INT32_MAX / 60) +
+                        L" minutes");
+    return static_cast<int32_t>(seconds);
 }
 
 void TUserVolume::Dismount(bool Force) {
@@ -188,17 +185,14 @@ void TUserVolume::MarkRootNotIndexed() const {
 void TUserVolume::GrantUsersAccessToRoot() const {
     // Bound at run time: the call is missing on the oldest systems the
     // engine supports, and the disk must still come up there.
-    TCreateWellKnownSid createWellKnownSid = nullptr;
-    if (HMODULE advapi = GetModuleHandleW(L"advapi32.dll"))
-        createWellKnownSid = reinterpret_cast<TCreateWellKnownSid>(
-            reinterpret_cast<void*>(GetProcAddress(advapi, "CreateWellKnownSid")));
+    static const TCreateWellKnownSid createWellKnownSid =
+        SystemFunction<TCreateWellKnownSid>(L"advapi32.dll", "CreateWellKnownSid");
 
     std::wstring root = RootPath();
     PACL dacl = nullptr;
-    TLocalMemory descriptor;
+    TLocalMemory<void> descriptor;
     if (GetNamedSecurityInfoW(root.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                              &dacl, nullptr,
-                              reinterpret_cast<PSECURITY_DESCRIPTOR*>(&descriptor.Memory)) != ERROR_SUCCESS)
+                              &dacl, nullptr, descriptor.Put()) != ERROR_SUCCESS)
         return;
     if (!createWellKnownSid)
         return;
@@ -216,11 +210,11 @@ void TUserVolume::GrantUsersAccessToRoot() const {
     access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
     access.Trustee.ptstrName = reinterpret_cast<LPWSTR>(sid);
 
-    TLocalMemory newDacl;
-    if (SetEntriesInAclW(1, &access, dacl, reinterpret_cast<PACL*>(&newDacl.Memory)) != ERROR_SUCCESS)
+    TLocalMemory<ACL> newDacl;
+    if (SetEntriesInAclW(1, &access, dacl, newDacl.Put()) != ERROR_SUCCESS)
         return;
     SetNamedSecurityInfoW(root.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                          static_cast<PACL>(newDacl.Memory), nullptr);
+                          newDacl.Get(), nullptr);
 }
 
 void TUserVolume::CreateFoldersOnRoot() const {
@@ -247,7 +241,7 @@ TBootVolume::TBootVolume(OSTRA_AUTO_VOLUME_DATA* Record) {
         throw Exception(FormatText(L"Boot volume record of drive %s has an unknown file system code (%u)",
                                    {Record->Letter, static_cast<unsigned>(Record->FileSystemType)}));
     FFileSystem = static_cast<TFileSystemType>(Record->FileSystemType);
-    FSaveToImage = (Record->Properties & PropSaveOnShutdown) != 0;
+    FSaveToImage = (Record->Properties & OSTRA_VOLPROP_SAVE_ON_SHUTDOWN) != 0;
     // Kept as the engine has it, not folded.
     FLetter = Record->Letter;
     FSize = Record->VolumeSize;
@@ -267,10 +261,10 @@ TBootVolume::TBootVolume(OSTRA_AUTO_VOLUME_DATA* Record) {
         }
     }
 
-    FCompressed = (Record->MountFlags & MountFlagCompressed) != 0;
-    FRemovable = (Record->MountFlags & MountFlagRemovable) != 0;
-    FHDDEmulation = (Record->MountFlags & MountFlagHDDEmulation) != 0;
-    FSpecNuma = (Record->MountFlags & MountFlagSpecNuma) != 0;
+    FCompressed = (Record->MountFlags & OSTRA_PROP_COMPRESSED) != 0;
+    FRemovable = (Record->MountFlags & OSTRA_PROP_REMOVABLE) != 0;
+    FHDDEmulation = (Record->MountFlags & OSTRA_MOUNT_HDD_EMULATION) != 0;
+    FSpecNuma = (Record->MountFlags & OSTRA_PROP_SPEC_NUMA) != 0;
     FNumaNode = Record->NumaNodeIndex;
     if (Record->AutoFlushPeriod != 0) {
         FAutoFlushTimeMin = Record->AutoFlushPeriod / 60;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 struct TShortcut {
     UINT Key = 0; // virtual-key code; 0 for none

@@ -1,7 +1,7 @@
 #include "ui/ErrorReport.h"
 
-// The only include of the exception base in this layer.
-#include "engine/Exceptions.h"
+#include "base/Exception.h"
+#include "base/Text.h"
 #include "ui/Prompt.h"
 
 #include <string>
@@ -14,8 +14,8 @@ void ReportCurrentException(HWND Owner) noexcept {
     } catch (const Exception& e) {
         text = e.Message();
     } catch (const std::exception& e) {
-        std::string narrow = e.what();
-        text.assign(narrow.begin(), narrow.end());
+        // The C runtime's texts are UTF-8.
+        text = Utf8ToWide(e.what());
     } catch (...) {
         text = L"Unexpected error";
     }

@@ -14,22 +14,6 @@ namespace {
 
 const wchar_t* const FormProperty = L"NorvaxaForm";
 
-// Ends the paint whatever the handler does, so a failing paint does not come back at once.
-class TPaintScope {
-public:
-    explicit TPaintScope(HWND Wnd) : FWnd(Wnd), FDC(BeginPaint(Wnd, &FPaint)) {}
-    ~TPaintScope() { EndPaint(FWnd, &FPaint); }
-    TPaintScope(const TPaintScope&) = delete;
-    TPaintScope& operator=(const TPaintScope&) = delete;
-    HDC DC() const { return FDC; }
-    const RECT& Rect() const { return FPaint.rcPaint; }
-
-private:
-    HWND FWnd;
-    PAINTSTRUCT FPaint{};
-    HDC FDC;
-};
-
 } // namespace
 
 TForm::~TForm() {
@@ -277,8 +261,9 @@ LRESULT TForm::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
         OnTrayIcon(CrackTray(WParam, LParam));
         return 0;
     case WM_PAINT: {
-        TPaintScope paint(FHandle);
-        OnPaint(paint.DC(), paint.Rect());
+        // Ends the paint whatever the handler does, so a failing paint does not come back at once.
+        TPaintDC paint(FHandle);
+        OnPaint(paint.Get(), paint.PaintStruct().rcPaint);
         return 0;
     }
     case WM_CLOSE:

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ui/Controls.h"
-#include "ui/Handles.h"
+#include "base/Handles.h"
 #include "ui/Layout.h"
 #include "ui/Messages.h"
 #include "ui/Window.h"

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 enum class TControlKind {
     ckButton,      // push button

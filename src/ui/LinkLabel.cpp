@@ -1,6 +1,6 @@
 #include "ui/LinkLabel.h"
 
-#include "ui/Handles.h"
+#include "base/Handles.h"
 
 #include <commctrl.h>
 

@@ -2,11 +2,14 @@
 
 #include <commctrl.h>
 
+#include "base/SystemLibrary.h"
+
 namespace {
 
 class TSystemPrompt final : public IPrompt {
 public:
-    int MessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption, UINT Flags) override {
+    int ShowMessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
+                       UINT Flags) override {
         return ::MessageBoxW(Owner, Text.c_str(), Caption.c_str(), Flags);
     }
     void MessageWithCheckBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
@@ -20,10 +23,8 @@ void TSystemPrompt::MessageWithCheckBox(HWND Owner, const std::wstring& Text, co
                                         UINT IconFlags, const std::wstring& CheckText, bool& Checked) {
     Checked = false;
     using TTaskDialogIndirect = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
-    HMODULE comctl = GetModuleHandleW(L"comctl32.dll");
-    auto indirect = comctl ? reinterpret_cast<TTaskDialogIndirect>(
-                                 reinterpret_cast<void*>(GetProcAddress(comctl, "TaskDialogIndirect")))
-                           : nullptr;
+    static const TTaskDialogIndirect indirect =
+        LoadedModuleFunction<TTaskDialogIndirect>(L"comctl32.dll", "TaskDialogIndirect");
     if (!indirect) {
         ::MessageBoxW(Owner, Text.c_str(), Caption.c_str(), MB_OK | IconFlags);
         return;
@@ -67,5 +68,5 @@ IPrompt* SetPrompt(IPrompt* Replacement) {
 }
 
 void ShowErrorReport(HWND Owner, const std::wstring& Text) {
-    Prompt().MessageBox(Owner, Text, L"Error", MB_OK | MB_ICONERROR);
+    Prompt().ShowMessageBox(Owner, Text, L"Error", MB_OK | MB_ICONERROR);
 }

@@ -9,7 +9,8 @@ class IPrompt {
 public:
     virtual ~IPrompt() = default;
     // A modal message box; returns the button pressed (IDOK, IDCANCEL, ...).
-    virtual int MessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption, UINT Flags) = 0;
+    virtual int ShowMessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
+                               UINT Flags) = 0;
     // An OK box with one check box; Checked receives the box's final state.
     virtual void MessageWithCheckBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
                                      UINT IconFlags, const std::wstring& CheckText, bool& Checked) = 0;

@@ -1,6 +1,8 @@
 // Whole-file reading, replacing a file in one step, and keeping a file aside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/AtomicFile.h"
 #include "engine/Common.h"
 #include "engine/Exceptions.h"
@@ -41,6 +43,36 @@ TEST_F(AtomicFileTest, ReplacesOrCreatesTheFileAndLeavesNothingBeside) {
     ReplaceFileContents(path, "");
     EXPECT_EQ(Contents(path), "");
     EXPECT_EQ(FilesIn(FDir.Path()), std::vector<std::wstring>{L"Tarnwell.xml"});
+}
+
+TEST_F(AtomicFileTest, SaveRemovesNewFilesThatKilledSavesLeftBehind) {
+    const std::wstring path = FDir.Path() + L"Tarnwell.xml";
+    // A process that runs throughout: its file may belong to a save going on now.
+    TChildProcess running;
+    ASSERT_TRUE(StartProcess(L"notepad.exe", running));
+    const std::wstring live = L"Tarnwell.xml.new-" + std::to_wstring(running.Id);
+    const std::vector<std::wstring> stale = {L"Tarnwell.xml.new-4294967290", L"tarnwell.XML.new-99999999",
+                                             L"Tarnwell.xml.new-123456789012"};
+    const std::vector<std::wstring> others = {L"Tarnwell.xml.new-",
+                                              L"Tarnwell.xml.new-12a",
+                                              L"Tarnwell.xml.new-12.bak",
+                                              L"Other.xml.new-4294967290",
+                                              L"Tarnwell.xml.unreadable-20260101-000000",
+                                              live};
+    for (const auto& name : stale)
+        WriteTextFile(FDir.Path() + name, "stale");
+    for (const auto& name : others)
+        WriteTextFile(FDir.Path() + name, "other");
+
+    ReplaceFileContents(path, "saved");
+    running.Kill();
+    EXPECT_EQ(Contents(path), "saved");
+    std::vector<std::wstring> left = FilesIn(FDir.Path());
+    std::sort(left.begin(), left.end());
+    std::vector<std::wstring> expected = others;
+    expected.push_back(L"Tarnwell.xml");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(AtomicFileTest, WriteFailingPartWayKeepsTheOldFileWhole) {

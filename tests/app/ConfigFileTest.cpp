@@ -484,8 +484,11 @@ TEST_F(ConfigFileTest, AFailingDiskIsDroppedAndTheRestIsNotRead) {
 TEST_F(ConfigFileTest, UnreadableFileIsKeptAsideBeforeItIsOverwritten) {
     const std::string damaged = Head + "<ramdisk><config><trayicon>false</trayicon></config><mount>"
                                        "<item><letter>R</letter><image/></item><item><letter>S</letter>";
-    for (const std::string& content : {damaged, Head + "<ramdisk><mount><item><letter>R</letter></item>"
-                                                       "</mount></ramdisk>"}) {
+    // Cut off; a disk without its image element; a label that is not valid UTF-8.
+    for (const std::string& content :
+         {damaged, Head + "<ramdisk><mount><item><letter>R</letter></item></mount></ramdisk>",
+          Head + "<ramdisk><mount><item><letter>R</letter><image/><label>A\xC0\xAF</label></item></mount>"
+                 "</ramdisk>"}) {
         SCOPED_TRACE(content);
         for (const std::wstring& name : FilesIn(FDir.Path()))
             DeleteFileW((FDir.Path() + name).c_str());

@@ -66,6 +66,34 @@ TEST_F(MainGUIConfigTest, RegistryValuesReachTheLanguageStoreAndGoBackAsRead) {
     EXPECT_EQ(Get(L"NoAutoLoad"), L"1");
 }
 
+TEST_F(MainGUIConfigTest, UnreadableSettingsKeyKeepsTheDefaults) {
+    // HKEY_CURRENT_USER stands for a key deleted meanwhile, so the settings key
+    // cannot be opened at all.
+    HKEY gone = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Gone", 0, nullptr, REG_OPTION_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &gone, nullptr),
+              ERROR_SUCCESS);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Gone");
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, gone), ERROR_SUCCESS);
+    TNvMainGUIForm form;
+    bool failed = false;
+    try {
+        form.LoadRegistrySettings();
+    } catch (const Exception&) {
+        failed = true;
+    }
+    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegCloseKey(gone);
+    EXPECT_TRUE(failed);
+
+    // The notices are still due: their defaults are true.
+    form.SaveRegistrySettings();
+    EXPECT_EQ(Get(L"NoAutoLoad"), L"0");
+    EXPECT_EQ(Get(L"ShowTrayWarning"), L"1");
+    EXPECT_EQ(Get(L"TempBackup"), L"");
+    EXPECT_EQ(Get(L"ShowTempRootWarning"), L"1");
+}
+
 TEST_F(MainGUIConfigTest, ConfigurationGoesToTheDataFileUnlessAnotherIsNamed) {
     TNvMainGUIForm form;
     EXPECT_THROW(form.LoadConfig(csSettings), Exception); // no lists yet

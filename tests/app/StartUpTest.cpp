@@ -276,6 +276,53 @@ TEST_F(TwoProcessTest, SecondStartSendsItsRawCommandLine) {
     EXPECT_EQ(FakeManager::Received[0].Text, hundred);
 }
 
+// The gap between looking for a manager and becoming one is guarded: a start
+// that comes while another start holds the guard waits instead of becoming a
+// second manager, then finds the other's window and hands off.
+TEST_F(TwoProcessTest, StartWaitsForAnEarlierStartsWindowAndHandsOff) {
+    HANDLE guard = CreateMutexW(nullptr, TRUE, StartUpMutexName);
+    ASSERT_NE(guard, nullptr);
+    ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << "another start holds the guard";
+    TChildProcess second;
+    const std::wstring line = ProgramPath() + L" /mount:all";
+    ASSERT_TRUE(StartProcess(line, second));
+    // Unguarded, the start finds no window and makes its own within this time.
+    EXPECT_FALSE(WaitFor([] { return FindWindowW(TNvMainGUIForm::ClassName, nullptr) != nullptr; }, 5000))
+        << "the start became a manager while another start was under way";
+
+    FakeManager manager;
+    ReleaseMutex(guard);
+    CloseHandle(guard);
+    DWORD code = 12345;
+    EXPECT_TRUE(second.WaitPumping(60000, &code)) << "the start did not end";
+    EXPECT_EQ(code, 0u);
+    ASSERT_EQ(FakeManager::Received.size(), 1u);
+    EXPECT_EQ(FakeManager::Received[0].Text, line);
+}
+
+// Two starts at the same moment end with one manager, which got the other's command line.
+TEST_F(TwoProcessTest, TwoStartsAtOnceMakeOneManager) {
+    TChildProcess first, second;
+    ASSERT_TRUE(StartProcess(ProgramPath() + L" /hide", first));
+    ASSERT_TRUE(StartProcess(ProgramPath() + L" /hide", second));
+    HANDLE both[] = {first.Process, second.Process};
+    // Exactly one of them hands off and ends.
+    const DWORD ended = WaitForMultipleObjects(2, both, FALSE, 60000);
+    ASSERT_LT(ended, WAIT_OBJECT_0 + 2) << "neither start ended";
+    TChildProcess& manager = ended == WAIT_OBJECT_0 ? second : first;
+    HWND wnd = nullptr;
+    ASSERT_TRUE(
+        WaitFor([&] { return (wnd = FindWindowW(TNvMainGUIForm::ClassName, nullptr)) != nullptr; }, 60000));
+    DWORD owner = 0;
+    GetWindowThreadProcessId(wnd, &owner);
+    EXPECT_EQ(owner, manager.Id);
+    EXPECT_EQ(WaitForSingleObject(manager.Process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    PostMessageW(wnd, WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    EXPECT_TRUE(manager.WaitPumping(30000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
 TEST_F(TwoProcessTest, SecondStartWithoutParametersAsksToShow) {
     FakeManager manager;
     EXPECT_EQ(RunToEnd(ProgramPath()), 0u);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/FakeEngine.h"
+#include "engine/SystemRestore.h"
 #include "support/TestSupport.h"
 
 namespace {

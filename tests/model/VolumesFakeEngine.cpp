@@ -14,8 +14,9 @@ std::wstring Hex(uint64_t v) {
 }
 
 bool Log(const std::wstring& Name, const std::wstring& Args) {
-    ModelFake().Calls.push_back(Name + L"(" + Args + L")");
-    return ModelFake().Failing.count(Name) == 0;
+    const std::wstring call = Name + L"(" + Args + L")";
+    ModelFake().Calls.push_back(call);
+    return ModelFake().Failing.count(Name) == 0 && ModelFake().FailingCalls.count(call) == 0;
 }
 
 uint32_t __stdcall GetErrorCode() {
@@ -56,7 +57,8 @@ OSTRA_BOOL __stdcall CreateMemoryVolumeEx(uint32_t Alg, uint64_t Size, const wch
                                         L",numa=" + std::to_wstring(Numa) + L",fs=" + std::to_wstring(Fs) +
                                         L",flags=" + std::to_wstring(Flags) + L",label=" + label))
         return 0;
-    *Info = OSTRA_MOUNT_INFORMATION{0, ModelFake().NextHandle++, 0};
+    *Info = OSTRA_MOUNT_INFORMATION{ModelFake().MountStatus, ModelFake().NextHandle++,
+                                    ModelFake().OpenImageResult};
     return 1;
 }
 

@@ -36,6 +36,11 @@ struct TModelFake {
     std::vector<TFakeRegistration> Registrations;
     // Operations (by their name in Calls) that answer false.
     std::set<std::wstring> Failing;
+    // Single calls (their whole text in Calls) that answer false.
+    std::set<std::wstring> FailingCalls;
+    // What a memory volume creation reports besides its handle.
+    uint32_t MountStatus = 0;
+    uint32_t OpenImageResult = 0;
     // Letters the engine says are taken, or held by a memory volume.
     std::set<wchar_t> UsedLetters;
     std::set<wchar_t> MemoryLetters;

@@ -274,6 +274,23 @@ TEST_F(UserVolumeListTest, FailedReRegistrationKeepsTheOldOne) {
     EXPECT_EQ(list.Count(), 1);
 }
 
+TEST_F(UserVolumeListTest, OldRegistrationThatCannotGoTakesTheNewOneBack) {
+    TUserVolumeList list;
+    list.Add(Boot(L'R'));
+    ModelFake().Calls.clear();
+    ModelFake().FailingCalls.insert(L"DeleteAuto(R)");
+    TUserVolume* disk = list.GetItem(0);
+    disk->SetLetter(L'S');
+    try {
+        list.Update(disk, L'R');
+        FAIL() << "update succeeded";
+    } catch (const EVolumeError& e) {
+        EXPECT_EQ(FirstLine(e), L"Error deleting boot volume by letter 'R'");
+    }
+    // Only R stays registered.
+    EXPECT_EQ(ModelFake().Calls, Calls({L"AddAuto(S)", L"DeleteAuto(R)", L"DeleteAuto(S)"}));
+}
+
 // --- Lookup --------------------------------------------------------------------
 
 TEST_F(UserVolumeListTest, LettersMatchInEitherCase) {

@@ -96,6 +96,68 @@ INSTANTIATE_TEST_SUITE_P(
                     TFlushCase{"NoImageNoCall", true, 5, false, {}}),
     [](const testing::TestParamInfo<TFlushCase>& info) { return std::string(info.param.Name); });
 
+struct TLongFlushCase {
+    const char* Name;
+    uint32_t Minutes;
+    bool Refused;
+};
+
+class LongAutoFlushTest : public TModelFakeTest, public testing::WithParamInterface<TLongFlushCase> {};
+
+// Minutes become seconds without wrapping: a period the engine cannot hold is
+// refused before anything is made or registered, never cut short.
+TEST_P(LongAutoFlushTest, PeriodIsKeptWholeOrRefused) {
+    const TLongFlushCase& c = GetParam();
+    const std::wstring seconds = std::to_wstring(uint64_t{c.Minutes} * 60);
+    for (bool boot : {false, true}) {
+        SCOPED_TRACE(boot ? "boot" : "logon");
+        ModelFake() = TModelFake();
+        std::unique_ptr<TUserVolume> disk;
+        if (boot)
+            disk = std::make_unique<TBootVolume>();
+        else
+            disk = std::make_unique<TLogonVolume>();
+        disk->SetLetter(L'R');
+        disk->SetSize(1048576);
+        disk->SetImageFile(L"C:\\r.img");
+        disk->SetAutoFlushEnabled(true);
+        disk->SetAutoFlushTimeMin(c.Minutes);
+        TUserVolumeList list;
+        try {
+            if (boot)
+                list.Add(std::move(disk));
+            else
+                disk->Mount();
+            EXPECT_FALSE(c.Refused) << "accepted";
+        } catch (const EVolumeError&) {
+            ADD_FAILURE() << "an engine error instead of the refusal";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(c.Refused);
+            EXPECT_EQ(e.Message(), L"The automatic save period of " + std::to_wstring(c.Minutes) +
+                                       L" minutes is too long; the longest is 35791394 minutes");
+        }
+        if (c.Refused) {
+            EXPECT_TRUE(ModelFake().Calls.empty());
+        } else if (boot) {
+            ASSERT_EQ(ModelFake().Registrations.size(), 1u);
+            EXPECT_EQ(std::to_wstring(ModelFake().Registrations[0].AutoFlushPeriod), seconds);
+        } else {
+            EXPECT_EQ(ModelFake().CallsStartingWith(L"SetFlushState"),
+                      Calls({L"SetFlushState(0x101," + seconds + L")"}));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongAutoFlushTest,
+                         testing::Values(TLongFlushCase{"Longest", 35791394, false},
+                                         TLongFlushCase{"OneMore", 35791395, true},
+                                         // 71582789 minutes are 4294967340 seconds: 44 seconds in 32 bits.
+                                         TLongFlushCase{"WrapsIn32Bits", 71582789, true},
+                                         TLongFlushCase{"Largest", UINT32_MAX, true}),
+                         [](const testing::TestParamInfo<TLongFlushCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
 TEST_F(UserVolumeTest, FailedLinkRemovesTheHalfMadeVolume) {
     ModelFake().Failing.insert(L"CreateLink");
     TLogonVolume disk;
@@ -111,6 +173,24 @@ TEST_F(UserVolumeTest, FailedLinkRemovesTheHalfMadeVolume) {
     EXPECT_EQ(ModelFake().CallsStartingWith(L"Unmount"), Calls({L"Unmount(0x101,force=1,wipe=0)"}));
     // Nothing further happens to a disk that did not come up.
     EXPECT_TRUE(ModelFake().CallsStartingWith(L"SetProperties").empty());
+}
+
+TEST_F(UserVolumeTest, FailedStatusCheckRemovesTheVolumeTheEngineMade) {
+    ModelFake().MountStatus = 0xC000009A;
+    TLogonVolume disk;
+    disk.SetLetter(L'R');
+    disk.SetSize(1048576);
+    try {
+        disk.Mount();
+        FAIL() << "mount succeeded";
+    } catch (const EVolumeError& e) {
+        EXPECT_EQ(
+            FirstLine(e),
+            L"Operation failed with status code = C000009A and image status code = Image load succeeded");
+    }
+    EXPECT_FALSE(disk.Mounted());
+    EXPECT_EQ(ModelFake().CallsStartingWith(L"Unmount"), Calls({L"Unmount(0x101,force=1,wipe=0)"}));
+    EXPECT_TRUE(ModelFake().CallsStartingWith(L"CreateLink").empty());
 }
 
 TEST_F(UserVolumeTest, FailedShutdownSaveSettingRemovesTheVolume) {

@@ -270,6 +270,17 @@ TEST_F(Engine, ErrorCodesArePerThread) {
     EXPECT_EQ(OstraGetErrorCode(), 6u);
 }
 
+TEST_F(Engine, LetterQueryLeavesNoErrorBehind) {
+    MemoryVolume(Letters[0]);
+    // Used by a volume, used by the system, free: each is an answer, not an error.
+    for (wchar_t letter : {Letters[0], L'C', Letters[1]}) {
+        EXPECT_FALSE(OstraUnmount(0x999, 1));
+        ASSERT_EQ(OstraGetErrorCode(), 6u);
+        OstraIsLetterUsed(letter);
+        EXPECT_EQ(OstraGetErrorCode(), 0u) << static_cast<char>(letter);
+    }
+}
+
 TEST_F(Engine, BusyVolumeRefusesOnlyANonForcedUnmount) {
     uint64_t h = MemoryVolume(Letters[0]);
     std::string out;
@@ -757,6 +768,40 @@ TEST_F(Engine, FreeIgnoresNullAndForeignPointers) {
     void* foreign = &local[2];
     OstraFree(&foreign);
     EXPECT_EQ(foreign, &local[2]) << "not an engine buffer: left alone";
+}
+
+// Two versions of the state file can have the same time and size (a coarse
+// clock, a change that keeps the length); the watcher must still see the second.
+TEST_F(Engine, EventsArriveWhenTheStateFileLooksUnchanged) {
+    ASSERT_TRUE(OstraInitialize(RecordEvent)) << OstraGetErrorCode();
+    Transact(nullptr, [](TEngineState& s) {
+        s.InstalledName = std::wstring(200, L'n'); // room to give back what an event takes
+        s.PostEvent(0x77, OSTRA_EVENT_EJECT_REQUEST);
+        return true;
+    });
+    // Arrived: the watcher has read the file as it is now.
+    ASSERT_TRUE(EventArrived(0x77, OSTRA_EVENT_EJECT_REQUEST));
+
+    const std::wstring path = StateFilePath();
+    WIN32_FILE_ATTRIBUTE_DATA before{};
+    ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &before));
+    {
+        TStateLock lock;
+        TEngineState s = LoadState();
+        s.PostEvent(0x78, OSTRA_EVENT_EJECT_REQUEST);
+        s.InstalledName.resize(s.InstalledName.size() - (SerialiseState(s).size() - before.nFileSizeLow));
+        SaveState(s);
+        HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &before.ftLastWriteTime));
+        CloseHandle(file);
+    }
+    WIN32_FILE_ATTRIBUTE_DATA after{};
+    ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &after));
+    EXPECT_EQ(CompareFileTime(&after.ftLastWriteTime, &before.ftLastWriteTime), 0);
+    EXPECT_TRUE(EventArrived(0x78, OSTRA_EVENT_EJECT_REQUEST));
 }
 
 TEST_F(Engine, EventsReachThisProcessFromAnyProcess) {

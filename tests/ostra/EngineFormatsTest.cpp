@@ -135,6 +135,21 @@ TEST(EngineStateText, RefusesDamagedFiles) {
     }
 }
 
+TEST(EngineStateText, ChangeCountStandsRightBelowTheHeader) {
+    TEngineState s = SampleState();
+    s.ChangeCount = 12345678901234ull;
+    const std::string text = SerialiseState(s);
+    EXPECT_EQ(ParseState(text).ChangeCount, 12345678901234ull);
+    uint64_t count = 0;
+    ASSERT_TRUE(ParseChangeCount(text.substr(0, 64), count));
+    EXPECT_EQ(count, 12345678901234ull);
+    // A start cut inside the number, or not of a state file, gives no count.
+    for (const std::string& head :
+         {text.substr(0, text.find('\n') + 12), std::string("ostra-state 1\n"),
+          std::string("something else\nchanges 1\n"), std::string("ostra-state 1\ncounters 1 2\n")})
+        EXPECT_FALSE(ParseChangeCount(head, count)) << head;
+}
+
 TEST(EngineStateText, FaultsCountDownAndDisappear) {
     TEngineState s;
     s.Faults["OstraUnmount"] = {32, 2};

@@ -4,7 +4,8 @@
 
 #include <shellapi.h>
 
-int TRecordingPrompt::MessageBox(HWND, const std::wstring& Text, const std::wstring& Caption, UINT Flags) {
+int TRecordingPrompt::ShowMessageBox(HWND, const std::wstring& Text, const std::wstring& Caption,
+                                     UINT Flags) {
     FCalls.push_back({Text, Caption, Flags});
     if (!FAnswers.empty()) {
         int answer = FAnswers.front();

@@ -17,7 +17,8 @@ public:
         UINT Flags = 0;
     };
 
-    int MessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption, UINT Flags) override;
+    int ShowMessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
+                       UINT Flags) override;
     void MessageWithCheckBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
                              UINT IconFlags, const std::wstring& CheckText, bool& Checked) override;
 

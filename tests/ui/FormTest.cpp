@@ -2,6 +2,7 @@
 // to the dpi, and exceptions in handlers.
 #include <gtest/gtest.h>
 
+#include "base/Exception.h"
 #include "support/TestSupport.h"
 #include "ui/Dpi.h"
 #include "ui/Form.h"
@@ -197,8 +198,9 @@ TEST_F(FormTest, ControlsAreCreatedInTableOrderAtTheFramesOffset) {
 class TReenteringPrompt : public TRecordingPrompt {
 public:
     std::function<void()> WhileShown;
-    int MessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption, UINT Flags) override {
-        int answer = TRecordingPrompt::MessageBox(Owner, Text, Caption, Flags);
+    int ShowMessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
+                       UINT Flags) override {
+        int answer = TRecordingPrompt::ShowMessageBox(Owner, Text, Caption, Flags);
         if (WhileShown)
             WhileShown();
         return answer;
@@ -260,6 +262,35 @@ TEST_F(ErrorReportTest, FailingPaintIsReportedOnceAndNotRepainted) {
     // The failed paint left nothing to paint behind it.
     RECT update{};
     EXPECT_FALSE(GetUpdateRect(form.Handle(), &update, FALSE));
+}
+
+class TThrowingForm : public TForm {
+public:
+    static constexpr UINT WM_THROW_STD = WM_APP + 10;
+    static constexpr UINT WM_THROW_OWN = WM_APP + 11;
+    void Create() { CreateForm({L"NorvaxaFormTest", L"Test"}, nullptr); }
+
+protected:
+    bool OnMessage(UINT Msg, WPARAM, LPARAM, LRESULT&) override {
+        if (Msg == WM_THROW_STD)
+            throw std::runtime_error("Gr\xC3\xB6\xC3\x9F"
+                                     "e \xD0\xB4\xD0\xB8\xD1\x81\xD0\xBA\xD0\xB0 \xE2\x82\xAC");
+        if (Msg == WM_THROW_OWN)
+            throw Exception(L"own \x4E2D");
+        return false;
+    }
+};
+
+TEST_F(ErrorReportTest, EachExceptionIsReportedWithItsWholeText) {
+    TThrowingForm form;
+    form.Create();
+    SendMessageW(form.Handle(), TThrowingForm::WM_THROW_STD, 0, 0);
+    SendMessageW(form.Handle(), TThrowingForm::WM_THROW_OWN, 0, 0);
+    ASSERT_EQ(FPrompt.Calls().size(), 2u);
+    // The C runtime's texts are UTF-8; widened byte by byte they would be mojibake.
+    EXPECT_EQ(FPrompt.Calls()[0].Text, L"Gr\x00F6\x00DF"
+                                       L"e \x0434\x0438\x0441\x043A\x0430 \x20AC");
+    EXPECT_EQ(FPrompt.Calls()[1].Text, L"own \x4E2D");
 }
 
 } // namespace

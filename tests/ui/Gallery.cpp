@@ -67,7 +67,7 @@ std::wstring Fill(std::wstring Pattern, const wchar_t* Placeholder, const std::w
 }
 
 int Box(const std::wstring& Text, UINT Flags) {
-    return Prompt().MessageBox(nullptr, Text, ProductTitle, Flags);
+    return Prompt().ShowMessageBox(nullptr, Text, ProductTitle, Flags);
 }
 
 // A stand-in for the main window under the busy indicator.
