@@ -172,12 +172,3 @@ void PumpMessages(DWORD Ms) {
 void DeleteSettingsKey() {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell");
 }
-
-std::string Narrow(const std::wstring& Text) {
-    int len = WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), static_cast<int>(Text.size()), nullptr, 0,
-                                  nullptr, nullptr);
-    std::string out(len, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), static_cast<int>(Text.size()), out.data(), len, nullptr,
-                        nullptr);
-    return out;
-}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestText.h"
 #include "ui/Prompt.h"
 
 // Answers every message box instead of showing it, and remembers what was asked.
@@ -90,5 +91,3 @@ template <typename TPred> bool WaitFor(TPred Condition, DWORD TimeoutMs) {
 
 // The per-user settings key of the program, removed whole.
 void DeleteSettingsKey();
-
-std::string Narrow(const std::wstring& Text);
