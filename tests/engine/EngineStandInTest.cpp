@@ -11,14 +11,6 @@
 
 namespace {
 
-int OstraCtl(const std::wstring& Arguments, std::string* Output = nullptr) {
-    std::string out;
-    int code = RunAndCapture(L"\"" + BinDir() + L"ostractl.exe\" " + Arguments, out);
-    if (Output)
-        *Output = out;
-    return code;
-}
-
 uint32_t OpenVolumeCount() {
     uint32_t count = 0;
     TEngineBuffer<uint64_t> handles;

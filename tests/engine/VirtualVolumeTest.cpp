@@ -411,12 +411,7 @@ TEST_F(VirtualVolumeTest, EveryErrorEndsWithTheEngineErrorLine) {
         Engine.StopFailing();
         if (c.Failing)
             Engine.Fail(c.Failing, ERROR_ACCESS_DENIED);
-        try {
-            c.Action();
-            ADD_FAILURE() << "no EVolumeError raised";
-        } catch (const EVolumeError& e) {
-            EXPECT_EQ(Lines(e.Message()), (std::vector<std::wstring>{c.Text, engineLine}));
-        }
+        EXPECT_EQ(Lines(ErrorOf<EVolumeError>(c.Action)), (std::vector<std::wstring>{c.Text, engineLine}));
     }
 
     // Also an error no engine call caused, and a code of the full 32-bit range.

@@ -321,12 +321,7 @@ TEST_F(UserVolumeListTest, IndexOutOfRangeRaisesTheListError) {
     const std::pair<int, const wchar_t*> cases[] = {{1, L"List index out of bounds (1)"},
                                                     {-1, L"List index out of bounds (-1)"}};
     for (const auto& [index, message] : cases) {
-        try {
-            list.GetItem(index);
-            ADD_FAILURE() << "index " << index << " accepted";
-        } catch (const EListError& e) {
-            EXPECT_EQ(e.Message(), message);
-        }
+        EXPECT_EQ(ErrorOf<EListError>([&] { list.GetItem(index); }), message) << "index " << index;
     }
     EXPECT_THROW(list.GetItemByLetter(L'Z'), EListError);
 }

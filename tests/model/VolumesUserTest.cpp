@@ -154,38 +154,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, LongAutoFlushTest,
                              return std::string(info.param.Name);
                          });
 
-TEST_F(UserVolumeTest, FailedLinkRemovesTheHalfMadeVolume) {
-    Engine.Fail(L"OstraCreateLink", ERROR_ACCESS_DENIED);
-    TLogonVolume disk;
-    disk.SetLetter(L'R');
-    disk.SetSize(1048576);
-    EXPECT_EQ(VolumeError([&] { disk.Mount(); }), L"Link creation failed");
-    EXPECT_FALSE(disk.Mounted());
-    EXPECT_EQ(Engine.CallsOf({L"OstraUnmount", L"OstraUnmountEx"}), Calls({L"OstraUnmountEx(0x101,1,0)"}));
-    // Nothing further happens to a disk that did not come up.
-    EXPECT_TRUE(Engine.CallsOf(L"OstraSetProperties").empty());
-}
-
-TEST_F(UserVolumeTest, FailedStatusCheckRemovesTheVolumeTheEngineMade) {
-    Engine.MountStatus = 0xC000009A;
-    TLogonVolume disk;
-    disk.SetLetter(L'R');
-    disk.SetSize(1048576);
-    EXPECT_EQ(VolumeError([&] { disk.Mount(); }),
-              L"Operation failed with status code = C000009A and image status code = Image load succeeded");
-    EXPECT_FALSE(disk.Mounted());
-    EXPECT_EQ(Engine.CallsOf({L"OstraUnmount", L"OstraUnmountEx"}), Calls({L"OstraUnmountEx(0x101,1,0)"}));
-    EXPECT_TRUE(Engine.CallsOf(L"OstraCreateLink").empty());
-}
-
-TEST_F(UserVolumeTest, FailedShutdownSaveSettingRemovesTheVolume) {
-    Engine.Fail(L"OstraSetProperties", ERROR_ACCESS_DENIED);
-    TLogonVolume disk;
-    disk.SetLetter(L'R');
-    disk.SetSize(1048576);
-    EXPECT_THROW(disk.Mount(), EVolumeError);
-    EXPECT_FALSE(disk.Mounted());
-    EXPECT_EQ(Engine.CallsOf({L"OstraUnmount", L"OstraUnmountEx"}), Calls({L"OstraUnmountEx(0x101,1,0)"}));
+// A step that fails after the engine made the volume takes the volume away
+// again, and nothing further happens to a disk that did not come up.
+TEST_F(UserVolumeTest, FailedMountStepRemovesTheVolumeTheEngineMade) {
+    struct TCase {
+        const char* Name;
+        const wchar_t* Failing; // the operation made to fail; null: the status check fails
+        std::wstring Error;
+        const wchar_t* NotReached; // null: the failing step is the last
+    };
+    const TCase cases[] = {
+        {"link", L"OstraCreateLink", L"Link creation failed", L"OstraSetProperties"},
+        {"status check", nullptr,
+         L"Operation failed with status code = C000009A and image status code = Image load succeeded",
+         L"OstraCreateLink"},
+        {"shutdown save setting", L"OstraSetProperties", L"Setting volume properties failed", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine.Reset();
+        if (c.Failing)
+            Engine.Fail(c.Failing, ERROR_ACCESS_DENIED);
+        else
+            Engine.MountStatus = 0xC000009A;
+        TLogonVolume disk;
+        disk.SetLetter(L'R');
+        disk.SetSize(1048576);
+        EXPECT_EQ(VolumeError([&] { disk.Mount(); }), c.Error);
+        EXPECT_FALSE(disk.Mounted());
+        EXPECT_EQ(Engine.CallsOf({L"OstraUnmount", L"OstraUnmountEx"}),
+                  Calls({L"OstraUnmountEx(0x101,1,0)"}));
+        if (c.NotReached) {
+            EXPECT_TRUE(Engine.CallsOf(c.NotReached).empty());
+        }
+    }
 }
 
 TEST_F(UserVolumeTest, LetterInUseLeavesAMountedDiskAlone) {

@@ -156,6 +156,14 @@ int RunAndCapture(const std::wstring& CommandLine, std::string& Output, DWORD Ti
     return static_cast<int>(code);
 }
 
+int OstraCtl(const std::wstring& Arguments, std::string* Output) {
+    std::string output;
+    const int code = RunAndCapture(L"\"" + BinDir() + L"ostractl.exe\" " + Arguments, output);
+    if (Output)
+        *Output = output;
+    return code;
+}
+
 void PumpMessages(DWORD Ms) {
     DWORD start = GetTickCount();
     do {

@@ -75,6 +75,10 @@ bool StartProcess(const std::wstring& CommandLine, TChildProcess& Child);
 // Runs a console program to its end and returns its exit code and output.
 int RunAndCapture(const std::wstring& CommandLine, std::string& Output, DWORD TimeoutMs = 60000);
 
+// Runs the stand-in engine's controller ostractl.exe with Arguments: its exit
+// code, and what it printed in *Output.
+int OstraCtl(const std::wstring& Arguments, std::string* Output = nullptr);
+
 // Processes pending messages of this thread for about Ms milliseconds.
 void PumpMessages(DWORD Ms);
 
