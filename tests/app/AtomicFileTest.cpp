@@ -79,13 +79,8 @@ TEST_F(AtomicFileTest, WriteFailingPartWayKeepsTheOldFileWhole) {
     const std::wstring path = FDir.Path() + L"Tarnwell.xml";
     ReplaceFileContents(path, "old contents");
     SetFileWriteFunc(&WriteHalfThenDiskFull);
-    try {
-        ReplaceFileContents(path, std::string(10000, 'n'));
-        FAIL() << "no error reported";
-    } catch (const Exception& e) {
-        EXPECT_NE(e.Message().find(SystemErrorText(ERROR_DISK_FULL)), std::wstring::npos)
-            << Narrow(e.Message());
-    }
+    const std::wstring error = ErrorOf([&] { ReplaceFileContents(path, std::string(10000, 'n')); });
+    EXPECT_NE(error.find(SystemErrorText(ERROR_DISK_FULL)), std::wstring::npos) << Narrow(error);
     EXPECT_EQ(Contents(path), "old contents");
     EXPECT_EQ(FilesIn(FDir.Path()), std::vector<std::wstring>{L"Tarnwell.xml"});
 }

@@ -9,37 +9,14 @@
 #include <type_traits>
 #include <vector>
 
-namespace {
+#include "support/TestText.h"
 
-// Readable trace text for wide test inputs.
-std::string Narrow(const std::wstring& s) {
-    std::string out;
-    for (wchar_t c : s) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char buf[16];
-            snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
-            out += buf;
-        }
-    }
-    return out;
-}
+namespace {
 
 TCmdLineParams Params(const std::wstring& commaText) {
     TCmdLineParams params;
     params.SetCommaText(commaText);
     return params;
-}
-
-// The message of the ECmdLineError that call raises; a marker when it raises none.
-std::wstring ErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ECmdLineError& e) {
-        return e.Message();
-    }
-    return L"<no ECmdLineError>";
 }
 
 // Callers catch every program error through the common base.
@@ -312,7 +289,8 @@ TEST(TCmdLineParams, SizeErrorsShowTheValueWithoutItsUnit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.commaText));
         const TCmdLineParams params = Params(c.commaText);
-        EXPECT_EQ(ErrorOf([&] { params.GetAsSize(L"size"); }), L"incorrect value for size: " + c.shownValue);
+        EXPECT_EQ(ErrorOf<ECmdLineError>([&] { params.GetAsSize(L"size"); }),
+                  L"incorrect value for size: " + c.shownValue);
     }
 }
 
@@ -331,7 +309,7 @@ TEST(TCmdLineParams, DriveLetters) {
         if (c.letter != 0)
             EXPECT_EQ(params.GetAsDriveLetter(L"letter"), c.letter);
         else
-            EXPECT_EQ(ErrorOf([&] { params.GetAsDriveLetter(L"letter"); }),
+            EXPECT_EQ(ErrorOf<ECmdLineError>([&] { params.GetAsDriveLetter(L"letter"); }),
                       L"incorrect value for letter: " + params.GetAsString(L"letter"));
     }
 }
@@ -423,6 +401,6 @@ TEST(ECmdLineError, MessagesNameTheParameterAsAskedAndTheValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ErrorOf(c.call), c.message);
+        EXPECT_EQ(ErrorOf<ECmdLineError>(c.call), c.message);
     }
 }

@@ -31,15 +31,6 @@ struct TStateHolder {
     TConfigState State{AllowNonAdminModify, LocalLinks, ShowIcon, AllowEject, Apps, Disks, Unreadable};
 };
 
-std::wstring ErrorOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return L"";
-}
-
 Strings ChildNames(const TXmlElement& Element) {
     Strings names;
     for (const auto& child : Element.Children())
@@ -70,20 +61,21 @@ protected:
     TConfigState& FState = FHolder.State;
 };
 
-// One disk as the tests describe it.
+// One disk as the tests describe it; a case names only what differs from
+// the values below.
 struct TDiskCase {
-    bool Boot;
-    wchar_t Letter;
-    uint64_t Size;
-    TFileSystemType FileSystem;
-    const wchar_t* Label;
-    Strings Folders;
-    const wchar_t* Image;
-    bool SaveToImage, Removable, Compressed, AutoFlush;
-    uint32_t FlushTime;
-    bool HDDEmulation;
-    uint32_t NumaNode;
-    bool SpecNuma, Wipe, Mountable;
+    bool Boot = false;
+    wchar_t Letter = 0;
+    uint64_t Size = 0;
+    TFileSystemType FileSystem = fsRAW;
+    const wchar_t* Label = L"";
+    Strings Folders{};
+    const wchar_t* Image = L"";
+    bool SaveToImage = false, Removable = false, Compressed = false, AutoFlush = false;
+    uint32_t FlushTime = 60;
+    bool HDDEmulation = false;
+    uint32_t NumaNode = 0;
+    bool SpecNuma = false, Wipe = false, Mountable = true;
 };
 
 std::unique_ptr<TUserVolume> MakeDisk(const TDiskCase& c) {
@@ -140,91 +132,46 @@ void ExpectSameDisk(const TUserVolume& Got, const TDiskCase& c, bool LocalLink) 
 }
 
 const TDiskCase Disks[] = {
-    {false,
-     L'R',
-     512 * MB,
-     fsNTFS,
-     L"DATA",
-     {L"Temp", L"a\\b c"},
-     L"C:\\img\\r.img",
-     true,
-     true,
-     true,
-     true,
-     15,
-     true,
-     1,
-     true,
-     true,
-     false},
-    {false,
-     L'S',
-     1572864,
-     fsFAT32,
-     L"",
-     {},
-     L"",
-     false,
-     false,
-     false,
-     false,
-     0,
-     false,
-     0,
-     false,
-     false,
-     true},
-    {false,
-     L'T',
-     4096 * MB + 5,
-     fsRAW,
-     L"<A & B> \u00C9t\u00E9",
-     {L"\u4E2D"},
-     L"D:\\My Images\\t & u.img",
-     false,
-     false,
-     false,
-     true,
-     4294967295u,
-     false,
-     4294967295u,
-     false,
-     true,
-     true},
-    {true,
-     L'U',
-     64 * MB,
-     fsFAT,
-     L"BOOT",
-     {L"x"},
-     L"",
-     false,
-     true,
-     false,
-     false,
-     60,
-     false,
-     0,
-     false,
-     false,
-     false},
-    {true,
-     L'V',
-     8 * MB + 1,
-     fsNTFS,
-     L"",
-     {},
-     L"",
-     false,
-     false,
-     true,
-     false,
-     60,
-     false,
-     0,
-     false,
-     false,
-     false},
+    {.Letter = L'R',
+     .Size = 512 * MB,
+     .FileSystem = fsNTFS,
+     .Label = L"DATA",
+     .Folders = {L"Temp", L"a\\b c"},
+     .Image = L"C:\\img\\r.img",
+     .SaveToImage = true,
+     .Removable = true,
+     .Compressed = true,
+     .AutoFlush = true,
+     .FlushTime = 15,
+     .HDDEmulation = true,
+     .NumaNode = 1,
+     .SpecNuma = true,
+     .Wipe = true,
+     .Mountable = false},
+    {.Letter = L'S', .Size = 1572864, .FileSystem = fsFAT32, .FlushTime = 0},
+    {.Letter = L'T',
+     .Size = 4096 * MB + 5,
+     .Label = L"<A & B> \u00C9t\u00E9",
+     .Folders = {L"\u4E2D"},
+     .Image = L"D:\\My Images\\t & u.img",
+     .AutoFlush = true,
+     .FlushTime = 4294967295u,
+     .NumaNode = 4294967295u,
+     .Wipe = true},
+    {.Boot = true,
+     .Letter = L'U',
+     .Size = 64 * MB,
+     .FileSystem = fsFAT,
+     .Label = L"BOOT",
+     .Folders = {L"x"},
+     .Removable = true,
+     .Mountable = false},
+    {.Boot = true,
+     .Letter = L'V',
+     .Size = 8 * MB + 1,
+     .FileSystem = fsNTFS,
+     .Compressed = true,
+     .Mountable = false},
 };
 
 TEST_F(ConfigFileTest, NoFileLeavesTheStateAsItWas) {
@@ -275,23 +222,7 @@ TEST_F(ConfigFileTest, ExportAndImportCarryLogonAndBootDisksAppendingToTheList) 
     Engine().OstraDeleteAllAutoVolumes();
 
     TStateHolder back;
-    back.Disks.Add(MakeDisk({false,
-                             L'Q',
-                             MB,
-                             fsFAT,
-                             L"OLD",
-                             {},
-                             L"",
-                             false,
-                             false,
-                             false,
-                             false,
-                             60,
-                             false,
-                             0,
-                             false,
-                             false,
-                             true}));
+    back.Disks.Add(MakeDisk({.Letter = L'Q', .Size = MB, .FileSystem = fsFAT, .Label = L"OLD"}));
     back.Apps.Add(L"untouched.exe");
     back.ShowIcon = false;
     LoadConfig(csLogonDisks | csBootDisks, File(), back.State);

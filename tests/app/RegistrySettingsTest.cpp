@@ -131,12 +131,7 @@ TEST_F(RegistrySettingsTest, UnknownLanguageRaisesAfterTheOtherValuesWereRead) {
     PutString(L"TempBackup", L"C:\\Old");
     PutString(L"ShowTempRootWarning", L"0");
     PutString(L"Language", L"Klingon");
-    try {
-        Load();
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), L"No such language: Klingon");
-    }
+    EXPECT_EQ(ErrorOf([&] { Load(); }), L"No such language: Klingon");
     EXPECT_TRUE(FSettings.NoAutoLoad);
     EXPECT_FALSE(FSettings.ShowTrayWarning);
     EXPECT_EQ(FSettings.TempBackup, L"C:\\Old");
@@ -187,7 +182,6 @@ TEST_F(RegistrySettingsTest, LanguageOfAnExternalFileIsNotRemembered) {
     Save();
     EXPECT_EQ(Stored(L"Language").second, L"German");
     EXPECT_EQ(Stored(L"NoAutoLoad").second, L"0"); // the other values are written
-
 }
 
 TEST_F(RegistrySettingsTest, UnknownStoredLanguageIsReportedOnceThenEnglish) {

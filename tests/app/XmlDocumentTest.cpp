@@ -11,12 +11,7 @@ namespace {
 const std::string Bom = "\xEF\xBB\xBF";
 
 std::wstring ParseError(const std::string& Bytes) {
-    try {
-        ParseXmlDocument(Bytes);
-    } catch (const EXmlError& e) {
-        return e.Message();
-    }
-    return L"";
+    return ErrorOf<EXmlError>([&] { ParseXmlDocument(Bytes); });
 }
 
 TEST(XmlDocument, ReadsTreeWithAndWithoutByteOrderMark) {

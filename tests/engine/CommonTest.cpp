@@ -9,8 +9,8 @@
 #include <list>
 #include <thread>
 
-#include "engine/FakeEngine.h"
 #include "engine/SystemRestore.h"
+#include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -109,12 +109,13 @@ TEST(CommonTest, ListHasItems) {
     EXPECT_TRUE(ListHasItems(&two));
 }
 
-class FreeEngineMemoryTest : public TFakeEngineTest {};
+class FreeEngineMemoryTest : public TScriptedEngineTest {};
 
 TEST_F(FreeEngineMemoryTest, FirstFigureOrZero) {
-    Fake().FreeBytes = 6ull << 30;
+    Engine.FreeMemory = 6ull << 30;
+    Engine.TotalMemory = 12ull << 30;
     EXPECT_EQ(GetFreeEngineMemory(), 6ull << 30);
-    Fake().Failing[L"OstraGetMemoryInformation"] = true;
+    Engine.Fail(L"OstraGetMemoryInformation", ERROR_ACCESS_DENIED);
     EXPECT_EQ(GetFreeEngineMemory(), 0u);
 }
 

@@ -1,7 +1,10 @@
-// The replaceable engine table and the engine buffer owner.
+// The replaceable engine table, the engine buffer owner, and the scripted
+// engine the unit tests install through the table.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "engine/EngineApi.h"
+#include "support/ScriptedEngine.h"
 
 namespace {
 
@@ -55,6 +58,63 @@ TEST(EngineApiTest, EngineBufferIsReleasedExactlyOnce) {
         TEngineBuffer<int> empty;
     }
     EXPECT_EQ(FreedBuffers, (std::vector<void*>{&a, &b}));
+}
+
+// A test must not reach an operation it did not script, nor the stand-in behind it.
+TEST(ScriptedEngineTest, UnscriptedCallFailsTheTestAndAnswersFailure) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TScriptedEngine scripted;
+            OSTRA_BOOL restart = 0;
+            EXPECT_EQ(Engine().OstraInstallEngine(L"Engine", 1, L"a.sys", L"a.inf", 0, &restart), 0);
+            EXPECT_TRUE(scripted.Calls().empty());
+        },
+        "unscripted engine call: OstraInstallEngine");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TScriptedEngine scripted;
+            OSTRA_AUTO_VOLUME_DATA record{};
+            EXPECT_EQ(Engine().OstraGetNextAutoVolume(&record), nullptr);
+        },
+        "unscripted engine call: OstraGetNextAutoVolume");
+    // The table it replaced is back afterwards.
+    EXPECT_EQ(Engine().OstraInstallEngine, RealEngineApi().OstraInstallEngine);
+}
+
+TEST(ScriptedEngineTest, BufferNeverReleasedFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TScriptedEngine scripted;
+            scripted.OpenHandles = {0x20};
+            uint32_t count = 0;
+            uint64_t* handles = nullptr;
+            EXPECT_TRUE(Engine().OstraGetVolumes(&count, &handles));
+        },
+        "1 engine buffer(s) never released");
+}
+
+class ScriptedFailureTest : public TScriptedEngineTest {};
+
+TEST_F(ScriptedFailureTest, AnOperationOrOneCallFailsAsOftenAsAskedWithItsCode) {
+    Engine.Fail(L"OstraDeleteAutoVolume(R)", ERROR_ACCESS_DENIED);
+    Engine.Fail(L"OstraUnmountEx", ERROR_SHARING_VIOLATION, 2);
+    auto& api = ::Engine();
+    EXPECT_TRUE(api.OstraDeleteAutoVolume(L'S'));
+    EXPECT_FALSE(api.OstraDeleteAutoVolume(L'R'));
+    EXPECT_EQ(api.OstraGetErrorCode(), static_cast<uint32_t>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(api.OstraUnmountEx(0x101, 1, 0));
+    EXPECT_FALSE(api.OstraUnmountEx(0x102, 0, 1));
+    EXPECT_EQ(api.OstraGetErrorCode(), static_cast<uint32_t>(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(api.OstraUnmountEx(0x101, 1, 0));
+    EXPECT_FALSE(api.OstraDeleteAutoVolume(L'R'));
+    Engine.StopFailing(L"OstraDeleteAutoVolume(R)");
+    EXPECT_TRUE(api.OstraDeleteAutoVolume(L'R'));
+    EXPECT_EQ(Engine.Calls(),
+              (std::vector<std::wstring>{L"OstraDeleteAutoVolume(S)", L"OstraDeleteAutoVolume(R)",
+                                         L"OstraUnmountEx(0x101,1,0)", L"OstraUnmountEx(0x102,0,1)",
+                                         L"OstraUnmountEx(0x101,1,0)", L"OstraDeleteAutoVolume(R)",
+                                         L"OstraDeleteAutoVolume(R)"}));
+    EXPECT_EQ(Engine.CallsOf(L"OstraUnmountEx").size(), 3u);
 }
 
 } // namespace

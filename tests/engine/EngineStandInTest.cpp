@@ -11,27 +11,11 @@
 
 namespace {
 
-int OstraCtl(const std::wstring& Arguments, std::string* Output = nullptr) {
-    std::string out;
-    int code = RunAndCapture(L"\"" + BinDir() + L"ostractl.exe\" " + Arguments, out);
-    if (Output)
-        *Output = out;
-    return code;
-}
-
 uint32_t OpenVolumeCount() {
     uint32_t count = 0;
     TEngineBuffer<uint64_t> handles;
     EXPECT_TRUE(Engine().OstraGetVolumes(&count, handles.Put()));
     return count;
-}
-
-std::wstring FirstLine(const std::wstring& Text) {
-    return Text.substr(0, Text.find(L"\r\n"));
-}
-std::wstring SecondLine(const std::wstring& Text) {
-    size_t start = Text.find(L"\r\n");
-    return start == std::wstring::npos ? std::wstring() : Text.substr(start + 2);
 }
 
 class EngineStandInTest : public testing::Test {
@@ -96,12 +80,9 @@ TEST_F(EngineStandInTest, LetterProblemsStopBeforeAVolumeIsMade) {
         TMemoryVolume second;
         second.SetLetter(c.Letter);
         second.SetSize(16ull << 20);
-        try {
-            second.CreateMemoryVolume(1, 0, nullptr);
-            ADD_FAILURE() << "no error for letter " << static_cast<char>(c.Letter);
-        } catch (const EVolumeError& e) {
-            EXPECT_EQ(FirstLine(e.Message()), c.Error);
-        }
+        EXPECT_EQ(FirstLine(ErrorOf<EVolumeError>([&] { second.CreateMemoryVolume(1, 0, nullptr); })),
+                  c.Error)
+            << "letter " << static_cast<char>(c.Letter);
         EXPECT_EQ(OpenVolumeCount(), 1u);
     }
     first.Unmount(true, false);
@@ -119,12 +100,8 @@ TEST_F(EngineStandInTest, ImageCreatedMountedSavedAndCopied) {
     EXPECT_EQ(OpenVolumeCount(), 0u);
 
     // Refused without permission to overwrite.
-    try {
-        creator.CreateImage();
-        ADD_FAILURE() << "an existing image was overwritten";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(FirstLine(e.Message()), L"Creation of image file failed");
-    }
+    EXPECT_EQ(FirstLine(ErrorOf<EVolumeError>([&] { creator.CreateImage(); })),
+              L"Creation of image file failed");
 
     TDiskVolume disk;
     disk.SetLetter(L'S');
@@ -172,17 +149,12 @@ TEST_F(EngineStandInTest, ImageProblemsAreReportedThroughTheImageStatus) {
         disk.SetLetter(L'S');
         disk.SetImageFile(c.Image);
         disk.SetPassword(c.Password);
-        try {
-            disk.MountDiskVolume();
-            ADD_FAILURE() << "mounted";
-        } catch (const EVolumeError& e) {
-            std::wstring line = FirstLine(e.Message());
-            EXPECT_EQ(line.rfind(L"Operation failed with status code = ", 0), 0u) << Narrow(line);
-            std::wstring tail = L" and image status code = " + c.ImageStatus;
-            EXPECT_TRUE(line.size() > tail.size() &&
-                        line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
-                << Narrow(line);
-        }
+        const std::wstring line = FirstLine(ErrorOf<EVolumeError>([&] { disk.MountDiskVolume(); }));
+        EXPECT_EQ(line.rfind(L"Operation failed with status code = ", 0), 0u) << Narrow(line);
+        const std::wstring tail = L" and image status code = " + c.ImageStatus;
+        EXPECT_TRUE(line.size() > tail.size() &&
+                    line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            << Narrow(line);
         EXPECT_EQ(OpenVolumeCount(), 0u);
     }
 }
@@ -192,24 +164,15 @@ TEST_F(EngineStandInTest, ForcedFailuresCarryTheEngineErrorCode) {
     TMemoryVolume volume;
     volume.SetLetter(L'R');
     volume.SetSize(16ull << 20);
-    try {
-        volume.CreateMemoryVolume(1, 0, nullptr);
-        ADD_FAILURE() << "created";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(FirstLine(e.Message()), L"Memory volume creation failed");
-        EXPECT_EQ(SecondLine(e.Message()), L"8 " + SystemErrorText(8));
-    }
+    EXPECT_EQ(Lines(ErrorOf<EVolumeError>([&] { volume.CreateMemoryVolume(1, 0, nullptr); })),
+              (std::vector<std::wstring>{L"Memory volume creation failed", L"8 " + SystemErrorText(8)}));
     // Only the next call was made to fail.
     volume.CreateMemoryVolume(1, 0, nullptr);
 
     // A volume with open files refuses a plain unmount but not a forced one.
     ASSERT_EQ(OstraCtl(L"busy R on"), 0);
-    try {
-        volume.Unmount(false, false);
-        ADD_FAILURE() << "unmounted";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(FirstLine(e.Message()), L"Unmounting volume failed");
-    }
+    EXPECT_EQ(FirstLine(ErrorOf<EVolumeError>([&] { volume.Unmount(false, false); })),
+              L"Unmounting volume failed");
     EXPECT_EQ(OpenVolumeCount(), 1u);
     volume.Unmount(true, false);
     EXPECT_EQ(OpenVolumeCount(), 0u);

@@ -7,37 +7,14 @@
 #include <functional>
 #include <thread>
 
-#include "engine/FakeEngine.h"
 #include "engine/VirtualVolume.h"
+#include "support/ScriptedEngine.h"
 
 namespace {
 
 using TCalls = std::vector<std::wstring>;
 
-std::vector<std::wstring> Lines(const std::wstring& Text) {
-    std::vector<std::wstring> lines;
-    size_t start = 0;
-    for (;;) {
-        size_t end = Text.find(L"\r\n", start);
-        lines.push_back(Text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return lines;
-        start = end + 2;
-    }
-}
-
-// The first line of the EVolumeError Action raises; fails the test when it raises none.
-std::wstring ErrorOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const EVolumeError& e) {
-        return Lines(e.Message())[0];
-    }
-    ADD_FAILURE() << "no EVolumeError raised";
-    return std::wstring();
-}
-
-class VirtualVolumeTest : public TFakeEngineTest {};
+class VirtualVolumeTest : public TScriptedEngineTest {};
 
 TEST_F(VirtualVolumeTest, OperationsOnAnUnmountedVolumeReachNoEngine) {
     struct TCase {
@@ -53,12 +30,12 @@ TEST_F(VirtualVolumeTest, OperationsOnAnUnmountedVolumeReachNoEngine) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Fake().Calls.clear();
+        Engine.ClearCalls();
         TMemoryVolume volume;
         volume.SetLetter(L'R');
         volume.SetImageFile(L"C:\\r.img");
         EXPECT_NO_THROW(c.Action(volume));
-        EXPECT_EQ(Fake().Calls, TCalls{});
+        EXPECT_EQ(Engine.Calls(), TCalls{});
         EXPECT_EQ(volume.AutoFlushTimeSec(), 0);
     }
 }
@@ -67,22 +44,22 @@ TEST_F(VirtualVolumeTest, AutoFlushNeedsAnImageFileAndKeepsItsValueOnFailure) {
     TMemoryVolume noImage;
     noImage.SetLetter(L'R');
     noImage.CreateMemoryVolume(3, 0, nullptr);
-    Fake().Calls.clear();
+    Engine.ClearCalls();
     noImage.SetAutoFlushTimeSec(60);
-    EXPECT_EQ(Fake().Calls, TCalls{});
+    EXPECT_EQ(Engine.Calls(), TCalls{});
     EXPECT_EQ(noImage.AutoFlushTimeSec(), 0);
 
     TMemoryVolume withImage;
     withImage.SetLetter(L'S');
     withImage.SetImageFile(L"C:\\s.img");
     withImage.CreateMemoryVolume(0, 0, nullptr);
-    Fake().Calls.clear();
+    Engine.ClearCalls();
     withImage.SetAutoFlushTimeSec(60);
-    EXPECT_EQ(Fake().Calls, TCalls{L"OstraSetFlushState(0x1234,0x3C,3)"});
+    EXPECT_EQ(Engine.Calls(), TCalls{L"OstraSetFlushState(0x102,0x3C,3)"});
     EXPECT_EQ(withImage.AutoFlushTimeSec(), 60);
 
-    Fake().Failing[L"OstraSetFlushState"] = true;
-    EXPECT_EQ(ErrorOf([&] { withImage.SetAutoFlushTimeSec(0); }), L"Setting image flush state failed");
+    Engine.Fail(L"OstraSetFlushState", ERROR_ACCESS_DENIED);
+    EXPECT_EQ(VolumeError([&] { withImage.SetAutoFlushTimeSec(0); }), L"Setting image flush state failed");
     EXPECT_EQ(withImage.AutoFlushTimeSec(), 60);
 }
 
@@ -101,20 +78,22 @@ TEST_F(VirtualVolumeTest, BadOrTakenLetterFailsBeforeAnyVolumeIsMade) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "letter " << static_cast<int>(c.Letter));
-        Fake().LetterUsed = c.Used;
+        Engine.UsedLetters.clear();
+        if (c.Used)
+            Engine.UsedLetters.insert(c.Letter);
 
-        Fake().Calls.clear();
+        Engine.ClearCalls();
         TMemoryVolume memory;
         memory.SetLetter(c.Letter);
-        EXPECT_EQ(ErrorOf([&] { memory.CreateMemoryVolume(3, 0, "RAMDISK"); }), c.Error);
-        EXPECT_EQ(Fake().Calls, c.Calls);
+        EXPECT_EQ(VolumeError([&] { memory.CreateMemoryVolume(3, 0, "RAMDISK"); }), c.Error);
+        EXPECT_EQ(Engine.Calls(), c.Calls);
 
-        Fake().Calls.clear();
+        Engine.ClearCalls();
         TDiskVolume disk;
         disk.SetLetter(c.Letter);
         disk.SetImageFile(L"C:\\disk.img");
-        EXPECT_EQ(ErrorOf([&] { disk.MountDiskVolume(); }), c.Error);
-        EXPECT_EQ(Fake().Calls, c.Calls);
+        EXPECT_EQ(VolumeError([&] { disk.MountDiskVolume(); }), c.Error);
+        EXPECT_EQ(Engine.Calls(), c.Calls);
     }
 }
 
@@ -135,22 +114,23 @@ TEST_F(VirtualVolumeTest, MountStatusDecidesSuccess) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Status << "/" << c.ImageResult);
-        Fake().Calls.clear();
-        Fake().MountResult = {c.Status, 0x1234, c.ImageResult};
+        Engine.Reset();
+        Engine.MountStatus = c.Status;
+        Engine.OpenImageResult = c.ImageResult;
         TDiskVolume volume;
         volume.SetLetter(L'R');
         volume.SetImageFile(L"C:\\disk.img");
         if (!c.Error) {
             EXPECT_NO_THROW(volume.MountDiskVolume());
-            EXPECT_EQ(Fake().CallsOf(L"OstraCreateLink"), TCalls{L"OstraCreateLink(0x1234,1,R,0)"});
+            EXPECT_EQ(Engine.CallsOf(L"OstraCreateLink"), TCalls{L"OstraCreateLink(0x101,1,R,0)"});
             continue;
         }
-        EXPECT_EQ(ErrorOf([&] { volume.MountDiskVolume(); }), c.Error);
-        EXPECT_EQ(Fake().CallsOf(L"OstraCreateLink"), TCalls{});
+        EXPECT_EQ(VolumeError([&] { volume.MountDiskVolume(); }), c.Error);
+        EXPECT_EQ(Engine.CallsOf(L"OstraCreateLink"), TCalls{});
         // Not mounted: nothing to unmount although the engine named a handle.
-        Fake().Calls.clear();
+        Engine.ClearCalls();
         volume.Unmount(true, false);
-        EXPECT_EQ(Fake().Calls, TCalls{});
+        EXPECT_EQ(Engine.Calls(), TCalls{});
     }
 }
 
@@ -178,7 +158,7 @@ TEST_F(VirtualVolumeTest, PropertyBits) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        PretendWindows(c.Windows8);
+        Engine.PretendWindows8(c.Windows8);
         TMemoryVolume volume;
         volume.SetReadOnly(c.ReadOnly);
         volume.SetRemovable(c.Removable);
@@ -206,26 +186,26 @@ TEST_F(VirtualVolumeTest, EngineArgumentsOfTheMountOperations) {
          false,
          {L"OstraIsLetterUsed(R)",
           L"OstraCreateMemoryVolumeEx(1,0x4000000,null,\"\",0xB0388,3,3,1,'RAMDISK')",
-          L"OstraCreateLink(0x1234,1,R,0)"}},
+          L"OstraCreateLink(0x101,1,R,0)"}},
         {"memory volume on Windows 7, session link",
          false,
          false,
          true,
          {L"OstraIsLetterUsed(R)",
           L"OstraCreateMemoryVolumeEx(1,0x4000000,null,\"\",0xB0288,0,3,1,'RAMDISK')",
-          L"OstraCreateLink(0x1234,1,R,1)"}},
+          L"OstraCreateLink(0x101,1,R,1)"}},
         // The image decides size, file system and label.
         {"memory volume from an image",
          true,
          true,
          false,
          {L"OstraIsLetterUsed(R)", L"OstraCreateMemoryVolumeEx(1,0,\"C:\\r.img\",\"\",0x30388,3,0,0,null)",
-          L"OstraCreateLink(0x1234,1,R,0)"}},
+          L"OstraCreateLink(0x101,1,R,0)"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        PretendWindows(c.Windows8);
-        Fake().Calls.clear();
+        Engine.PretendWindows8(c.Windows8);
+        Engine.Reset();
         TMemoryVolume volume;
         volume.SetLetter(L'R');
         volume.SetSize(64ull << 20);
@@ -236,49 +216,50 @@ TEST_F(VirtualVolumeTest, EngineArgumentsOfTheMountOperations) {
         if (c.Image)
             volume.SetImageFile(L"C:\\r.img");
         volume.CreateMemoryVolume(3, 1, "RAMDISK");
-        EXPECT_EQ(Fake().Calls, c.Expected);
-        EXPECT_EQ(volume.Handle(), 0x1234u);
+        EXPECT_EQ(Engine.Calls(), c.Expected);
+        EXPECT_EQ(volume.Handle(), 0x101u);
     }
 
     // An image mounted as a disk never carries the memory-volume bit.
-    Fake().Calls.clear();
+    Engine.Reset();
     TDiskVolume disk;
     disk.SetLetter(L'S');
     disk.SetImageFile(L"C:\\d.img");
     disk.SetHDDEmulation(true);
     disk.SetPassword(L"pw");
     disk.MountDiskVolume();
-    EXPECT_EQ(Fake().Calls, (TCalls{L"OstraIsLetterUsed(S)", L"OstraMountImage(\"C:\\d.img\",\"pw\",0x30280)",
-                                    L"OstraCreateLink(0x1234,1,S,0)"}));
+    EXPECT_EQ(Engine.Calls(),
+              (TCalls{L"OstraIsLetterUsed(S)", L"OstraMountImage(\"C:\\d.img\",\"pw\",0x30280)",
+                      L"OstraCreateLink(0x101,1,S,0)"}));
 }
 
 TEST_F(VirtualVolumeTest, FailedLinkUndoesAnImageMountButNotAMemoryVolume) {
-    Fake().Failing[L"OstraCreateLink"] = true;
+    Engine.Fail(L"OstraCreateLink", ERROR_ACCESS_DENIED);
 
     TDiskVolume disk;
     disk.SetLetter(L'R');
     disk.SetImageFile(L"C:\\d.img");
-    EXPECT_EQ(ErrorOf([&] { disk.MountDiskVolume(); }), L"Link creation failed");
-    EXPECT_EQ(Fake().CallsOf(L"OstraUnmountEx"), TCalls{L"OstraUnmountEx(0x1234,0,0)"});
+    EXPECT_EQ(VolumeError([&] { disk.MountDiskVolume(); }), L"Link creation failed");
+    EXPECT_EQ(Engine.CallsOf(L"OstraUnmountEx"), TCalls{L"OstraUnmountEx(0x101,0,0)"});
     EXPECT_EQ(disk.Handle(), 0u);
 
     // When the undo fails too, its own error is the one that passes on.
-    Fake().Calls.clear();
-    Fake().Failing[L"OstraUnmountEx"] = true;
+    Engine.ClearCalls();
+    Engine.Fail(L"OstraUnmountEx", ERROR_ACCESS_DENIED);
     TDiskVolume stuck;
     stuck.SetLetter(L'R');
     stuck.SetImageFile(L"C:\\d.img");
-    EXPECT_EQ(ErrorOf([&] { stuck.MountDiskVolume(); }), L"Unmounting volume failed");
-    Fake().Failing[L"OstraUnmountEx"] = false;
+    EXPECT_EQ(VolumeError([&] { stuck.MountDiskVolume(); }), L"Unmounting volume failed");
+    Engine.StopFailing(L"OstraUnmountEx");
 
     // The memory volume stays in the engine and stays mounted here, so it can be unmounted.
-    Fake().Calls.clear();
+    Engine.ClearCalls();
     TMemoryVolume memory;
     memory.SetLetter(L'R');
-    EXPECT_EQ(ErrorOf([&] { memory.CreateMemoryVolume(0, 0, nullptr); }), L"Link creation failed");
-    EXPECT_EQ(Fake().CallsOf(L"OstraUnmountEx"), TCalls{});
+    EXPECT_EQ(VolumeError([&] { memory.CreateMemoryVolume(0, 0, nullptr); }), L"Link creation failed");
+    EXPECT_EQ(Engine.CallsOf(L"OstraUnmountEx"), TCalls{});
     memory.Unmount(false, false);
-    EXPECT_EQ(Fake().CallsOf(L"OstraUnmountEx"), TCalls{L"OstraUnmountEx(0x1234,0,0)"});
+    EXPECT_EQ(Engine.CallsOf(L"OstraUnmountEx"), TCalls{L"OstraUnmountEx(0x103,0,0)"});
 }
 
 TEST_F(VirtualVolumeTest, UnmountClearsTheVolumeOnlyWhenTheEngineAgrees) {
@@ -286,80 +267,83 @@ TEST_F(VirtualVolumeTest, UnmountClearsTheVolumeOnlyWhenTheEngineAgrees) {
     volume.SetLetter(L'R');
     volume.CreateMemoryVolume(3, 0, nullptr);
 
-    Fake().Calls.clear();
-    Fake().Failing[L"OstraUnmountEx"] = true;
-    EXPECT_EQ(ErrorOf([&] { volume.Unmount(false, true); }), L"Unmounting volume failed");
-    EXPECT_EQ(volume.Handle(), 0x1234u);
+    Engine.ClearCalls();
+    Engine.Fail(L"OstraUnmountEx", ERROR_ACCESS_DENIED);
+    EXPECT_EQ(VolumeError([&] { volume.Unmount(false, true); }), L"Unmounting volume failed");
+    EXPECT_EQ(volume.Handle(), 0x101u);
 
-    Fake().Failing[L"OstraUnmountEx"] = false;
+    Engine.StopFailing(L"OstraUnmountEx");
     volume.Unmount(true, true);
-    EXPECT_EQ(Fake().Calls, (TCalls{L"OstraUnmountEx(0x1234,0,1)", L"OstraUnmountEx(0x1234,1,1)"}));
+    EXPECT_EQ(Engine.Calls(), (TCalls{L"OstraUnmountEx(0x101,0,1)", L"OstraUnmountEx(0x101,1,1)"}));
     EXPECT_EQ(volume.Handle(), 0u);
 
-    Fake().Calls.clear();
+    Engine.ClearCalls();
     volume.Unmount(true, true);
-    EXPECT_EQ(Fake().Calls, TCalls{});
+    EXPECT_EQ(Engine.Calls(), TCalls{});
 }
 
 TEST_F(VirtualVolumeTest, AdoptedVolumeIsSavedAndUnmountedThroughItsHandle) {
     TMemoryVolume volume;
     volume.SetLetter(L'Q');
     volume.GetVolumeInfo(L'R');
-    EXPECT_EQ(volume.Handle(), 0x5678u);
+    EXPECT_EQ(volume.Handle(), TScriptedEngine::HandleOfLetter(L'R'));
     EXPECT_EQ(volume.Letter(), L'Q');
 
     volume.Save();
     volume.SaveTo(L"C:\\copy.img");
     volume.Unmount(false, false);
-    EXPECT_EQ(Fake().Calls,
-              (TCalls{L"OstraFindVolumeByLetter(R)", L"OstraSaveImage(0x5678,3)",
-                      L"OstraSaveImageEx(0x5678,1,\"C:\\copy.img\")", L"OstraUnmountEx(0x5678,0,0)"}));
+    EXPECT_EQ(Engine.Calls(),
+              (TCalls{L"OstraFindVolumeByLetter(R)", L"OstraSaveImage(0x9052,3)",
+                      L"OstraSaveImageEx(0x9052,1,\"C:\\copy.img\")", L"OstraUnmountEx(0x9052,0,0)"}));
 
-    Fake().Failing[L"OstraFindVolumeByLetter"] = true;
+    Engine.Fail(L"OstraFindVolumeByLetter", ERROR_ACCESS_DENIED);
     TMemoryVolume missing;
-    EXPECT_EQ(ErrorOf([&] { missing.GetVolumeInfo(L'X'); }), L"Error reading volume info by letter");
-    Fake().Calls.clear();
+    EXPECT_EQ(VolumeError([&] { missing.GetVolumeInfo(L'X'); }), L"Error reading volume info by letter");
+    Engine.ClearCalls();
     missing.Unmount(false, false);
-    EXPECT_EQ(Fake().Calls, TCalls{});
+    EXPECT_EQ(Engine.Calls(), TCalls{});
 }
 
 TEST_F(VirtualVolumeTest, MountedImageFileNameReleasesTheEngineBuffer) {
     TMemoryVolume volume;
-    EXPECT_EQ(ErrorOf([&] { volume.GetMountedImageFileName(); }),
+    EXPECT_EQ(VolumeError([&] { volume.GetMountedImageFileName(); }),
               L"Volume is not mounted to query attached image file name");
-    EXPECT_EQ(Fake().Calls, TCalls{});
+    EXPECT_EQ(Engine.Calls(), TCalls{});
 
     volume.GetVolumeInfo(L'R');
-    static const wchar_t path[] = L"C:\\images\\r.img";
-    Fake().ImagePath = path;
-    EXPECT_EQ(volume.GetMountedImageFileName(), path);
-    EXPECT_EQ(Fake().Freed, std::vector<void*>{const_cast<wchar_t*>(path)});
+    Engine.ImagePath = L"C:\\images\\r.img";
+    EXPECT_EQ(volume.GetMountedImageFileName(), L"C:\\images\\r.img");
+    EXPECT_EQ(Engine.FreeCount(), 1);
+    EXPECT_EQ(Engine.Outstanding(), 0u);
 
-    static const wchar_t empty[] = L"";
-    Fake().ImagePath = empty;
-    EXPECT_EQ(ErrorOf([&] { volume.GetMountedImageFileName(); }), L"No image file attached to the volume");
-    EXPECT_EQ(Fake().Freed.size(), 2u);
+    Engine.ImagePath = L"";
+    EXPECT_EQ(VolumeError([&] { volume.GetMountedImageFileName(); }),
+              L"No image file attached to the volume");
+    EXPECT_EQ(Engine.FreeCount(), 2);
+    EXPECT_EQ(Engine.Outstanding(), 0u);
 
-    Fake().ImagePath = nullptr;
-    EXPECT_EQ(ErrorOf([&] { volume.GetMountedImageFileName(); }), L"No image file attached to the volume");
-    EXPECT_EQ(Fake().Freed.size(), 2u);
+    Engine.ImagePath = std::nullopt;
+    EXPECT_EQ(VolumeError([&] { volume.GetMountedImageFileName(); }),
+              L"No image file attached to the volume");
+    EXPECT_EQ(Engine.FreeCount(), 2);
 }
 
 TEST_F(VirtualVolumeTest, SaveOnShutdownIsBitZeroOfTheEngineProperties) {
     TMemoryVolume volume;
     volume.GetVolumeInfo(L'R');
-    Fake().QueriedProperties = 0x3;
+    TScriptedVolume& queried = Engine.Volumes[TScriptedEngine::HandleOfLetter(L'R')];
+    queried.Properties = 0x3;
     EXPECT_TRUE(volume.AutoSaveOnShutdown());
-    Fake().QueriedProperties = 0x2;
+    queried.Properties = 0x2;
     EXPECT_FALSE(volume.AutoSaveOnShutdown());
-    Fake().QueriedProperties = 0x1;
-    Fake().Failing[L"OstraQueryVolumeInformation"] = true;
+    queried.Properties = 0x1;
+    Engine.Fail(L"OstraQueryVolumeInformation", ERROR_ACCESS_DENIED);
     EXPECT_FALSE(volume.AutoSaveOnShutdown());
 
-    Fake().Calls.clear();
+    Engine.ClearCalls();
     volume.SetAutoSaveOnShutdown(true);
     volume.SetAutoSaveOnShutdown(false);
-    EXPECT_EQ(Fake().Calls, (TCalls{L"OstraSetProperties(0x5678,1,0)", L"OstraSetProperties(0x5678,0,1)"}));
+    EXPECT_EQ(Engine.Calls(), (TCalls{L"OstraSetProperties(0x9052,1,0)", L"OstraSetProperties(0x9052,0,1)"}));
 }
 
 TEST_F(VirtualVolumeTest, ImageCreatorPassesItsFieldsInOrder) {
@@ -372,8 +356,9 @@ TEST_F(VirtualVolumeTest, ImageCreatorPassesItsFieldsInOrder) {
     creator.SetHDDEmulation(true);
     creator.SetOverwrite(true);
     creator.CreateImage();
-    EXPECT_EQ(Fake().Calls, (TCalls{L"OstraCreateImage(\"C:\\new.img\",0,1,0x2000000,\"\",1,2,'RAMDISK')",
-                                    L"OstraCreateImage(\"C:\\new.img\",1,2,0x2000000,\"\",1,2,'RAMDISK')"}));
+    EXPECT_EQ(Engine.Calls(),
+              (TCalls{L"OstraCreateImage(\"C:\\new.img\",0,1,0x2000000,\"\",1,2,'RAMDISK')",
+                      L"OstraCreateImage(\"C:\\new.img\",1,2,0x2000000,\"\",1,2,'RAMDISK')"}));
 }
 
 TEST_F(VirtualVolumeTest, EveryErrorEndsWithTheEngineErrorLine) {
@@ -418,24 +403,19 @@ TEST_F(VirtualVolumeTest, EveryErrorEndsWithTheEngineErrorLine) {
          [] { TMemoryVolume().SetAutoSaveOnShutdown(true); }},
         {L"OstraMountImage", L"Disk image mounting failed", [&] { disk()->MountDiskVolume(); }},
     };
-    Fake().ErrorCode = ERROR_ACCESS_DENIED;
+    Engine.SetErrorCode(ERROR_ACCESS_DENIED);
     const std::wstring engineLine = L"5 " + SystemErrorText(ERROR_ACCESS_DENIED);
     ASSERT_GT(engineLine.size(), 2u);
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::string(c.Text, c.Text + wcslen(c.Text)));
-        Fake().Failing.clear();
+        SCOPED_TRACE(Narrow(c.Text));
+        Engine.StopFailing();
         if (c.Failing)
-            Fake().Failing[c.Failing] = true;
-        try {
-            c.Action();
-            ADD_FAILURE() << "no EVolumeError raised";
-        } catch (const EVolumeError& e) {
-            EXPECT_EQ(Lines(e.Message()), (std::vector<std::wstring>{c.Text, engineLine}));
-        }
+            Engine.Fail(c.Failing, ERROR_ACCESS_DENIED);
+        EXPECT_EQ(Lines(ErrorOf<EVolumeError>(c.Action)), (std::vector<std::wstring>{c.Text, engineLine}));
     }
 
     // Also an error no engine call caused, and a code of the full 32-bit range.
-    Fake().ErrorCode = 0xE0000001;
+    Engine.SetErrorCode(0xE0000001);
     EXPECT_EQ(Lines(EVolumeError::Create(L"x").Message()).at(1).substr(0, 11), L"3758096385 ");
     EXPECT_EQ(Lines(EVolumeError::CreateFmt(L"Letter %s is already in use", {L'Z'}).Message()).at(0),
               L"Letter Z is already in use");
@@ -471,9 +451,9 @@ TEST_F(VirtualVolumeTest, CallbackPostsTheHandleSplitInTwoZeroExtendedHalves) {
     TNotificationWindow other;
     ASSERT_TRUE(main.Get() && other.Get());
     ASSERT_TRUE(InitializeEngine(main.Get()));
-    ASSERT_EQ(Fake().Callback, &EngineEventCallback);
+    ASSERT_EQ(Engine.Callback(), &EngineEventCallback);
     // A failed start changes nothing: notifications still go to the first window.
-    Fake().Failing[L"OstraInitialize"] = true;
+    Engine.Fail(L"OstraInitialize", ERROR_ACCESS_DENIED);
     EXPECT_FALSE(InitializeEngine(other.Get()));
 
     // The engine calls from a thread of its own.

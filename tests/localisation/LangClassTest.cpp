@@ -16,50 +16,15 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/TestText.h"
 
-// UTF-8 for readable failure messages.
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t cp = static_cast<uint32_t>(text[i]);
-        if (sizeof(wchar_t) == 2 && cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size()) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<uint32_t>(text[++i]) - 0xDC00);
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
+namespace {
 
 std::string Join(const std::vector<std::wstring>& items) {
     std::string out;
     for (const auto& item : items)
         out += (out.empty() ? "" : ", ") + Narrow(item);
     return out;
-}
-
-// Runs `action` and returns the message of the ELanguageError it raises ("" when none).
-template <class F> std::wstring ErrorOf(F&& action) {
-    try {
-        action();
-    } catch (const ELanguageError& e) {
-        return e.Message();
-    }
-    return L"";
 }
 
 class TempFile {
@@ -176,7 +141,7 @@ TEST_F(LangStoreTest, SetCurrLangAcceptsOnlySectionsWithEntries) {
     };
     for (const Case& c : cases) {
         FLang.SetCurrLang(L"Russian");
-        const std::wstring error = ErrorOf([&] { FLang.SetCurrLang(c.Request); });
+        const std::wstring error = ErrorOf<ELanguageError>([&] { FLang.SetCurrLang(c.Request); });
         if (c.Error) {
             EXPECT_EQ(error, c.Error) << Narrow(c.Request);
             EXPECT_EQ(FLang.CurrLang(), L"Russian") << Narrow(c.Request);
@@ -194,7 +159,7 @@ TEST_F(LangStoreTest, SettingTheCurrentNameAgainIsANoOpEvenWithoutItsSection) {
     FLang.SetCurrLang(L"German");
     FLang.LoadFromText("[Russian]\nA=B\n");
     EXPECT_NO_THROW(FLang.SetCurrLang(L"German"));
-    EXPECT_EQ(ErrorOf([&] { FLang.SetCurrLang(L"german"); }), L"No such language: german");
+    EXPECT_EQ(ErrorOf<ELanguageError>([&] { FLang.SetCurrLang(L"german"); }), L"No such language: german");
     EXPECT_EQ(FLang.CurrLang(), L"German");
 }
 
@@ -273,7 +238,7 @@ TEST(LangStoreLoadTest, AFailingResourceSourceLeavesTheStoreAsItWas) {
     });
     lang.SetCurrLang(L"German");
     fail = true;
-    EXPECT_EQ(ErrorOf([&] { lang.LoadFromResource(); }), L"Resource LANGUAGES not found");
+    EXPECT_EQ(ErrorOf<ELanguageError>([&] { lang.LoadFromResource(); }), L"Resource LANGUAGES not found");
     EXPECT_EQ(lang.GetItemName(L"&File"), L"&Datei");
 }
 
@@ -304,7 +269,7 @@ TEST_F(LangFileTest, RefusedFilesLeaveTheStoreAsItWas) {
     };
     for (const Case& c : cases) {
         TempFile file(c.Content);
-        EXPECT_EQ(ErrorOf([&] { FLang.LoadFromFile(file.Path()); }), c.Error) << c.Name;
+        EXPECT_EQ(ErrorOf<ELanguageError>([&] { FLang.LoadFromFile(file.Path()); }), c.Error) << c.Name;
         ExpectStoreUnchanged(c.Name);
     }
 }
@@ -312,12 +277,12 @@ TEST_F(LangFileTest, RefusedFilesLeaveTheStoreAsItWas) {
 TEST_F(LangFileTest, AnUnreadableFileRaisesAndLeavesTheStoreAsItWas) {
     const std::wstring missing =
         (std::filesystem::temp_directory_path() / "norvaxa-lang-test-does-not-exist.lng").wstring();
-    const std::wstring error = ErrorOf([&] { FLang.LoadFromFile(missing); });
+    const std::wstring error = ErrorOf<ELanguageError>([&] { FLang.LoadFromFile(missing); });
     EXPECT_NE(error.find(missing), std::wstring::npos) << Narrow(error);
     ExpectStoreUnchanged("missing file");
 
     const std::wstring folder = std::filesystem::temp_directory_path().wstring();
-    EXPECT_NE(ErrorOf([&] { FLang.LoadFromFile(folder); }), L"");
+    EXPECT_NE(ErrorOf<ELanguageError>([&] { FLang.LoadFromFile(folder); }), L"");
     ExpectStoreUnchanged("folder");
 }
 
@@ -332,7 +297,7 @@ TEST_F(LangFileTest, AcceptedFileReplacesTheWholeStoreAndBecomesCurrent) {
     EXPECT_EQ(FLang.GetItemName(L"&File"), L"&nuH");
     EXPECT_EQ(FLang.GetItemName(L"MB"), L"MB'");
     EXPECT_EQ(FLang.GetItemName(L"Blank"), L"Blank");
-    EXPECT_EQ(ErrorOf([&] { FLang.SetCurrLang(L"Russian"); }), L"No such language: Russian");
+    EXPECT_EQ(ErrorOf<ELanguageError>([&] { FLang.SetCurrLang(L"Russian"); }), L"No such language: Russian");
 }
 
 TEST_F(LangFileTest, AnEmptySectionNamedExactlyLikeTheCurrentLanguageIsAccepted) {

@@ -3,11 +3,18 @@
 #include <memory>
 
 #include "model/Volumes.h"
-#include "model/VolumesFakeEngine.h"
+#include "support/ScriptedEngine.h"
 
 namespace {
 
 using Calls = std::vector<std::wstring>;
+constexpr uint64_t MB = 1048576;
+
+// The engine call that registers a plain boot disk as Boot makes it.
+std::wstring Registration(wchar_t Letter, uint64_t Size = 64 * MB) {
+    return L"OstraAddAutoVolumeEx(" + std::wstring(1, Letter) + L",0,0,0xC,0,0," +
+           TScriptedEngine::Number(Size) + L",0,'',null,null,0,0,0)";
+}
 
 std::unique_ptr<TBootVolume> Boot(wchar_t Letter) {
     auto disk = std::make_unique<TBootVolume>();
@@ -29,11 +36,11 @@ struct TRegistrationCase {
     const char* Name;
     bool Windows8;
     void (*Arrange)(TBootVolume&);
-    TFakeRegistration Expected; // Letter, Size are R and 64 MB unless arranged otherwise
+    TScriptedRegistration Expected; // Letter, Size are R and 64 MB unless arranged otherwise
 };
 
-TFakeRegistration Plain() {
-    TFakeRegistration r;
+TScriptedRegistration Plain() {
+    TScriptedRegistration r;
     r.Letter = L'R';
     r.MountFlags = 0xC;
     r.Size = 64 * 1048576ull;
@@ -41,26 +48,26 @@ TFakeRegistration Plain() {
     return r;
 }
 
-template <typename F> TFakeRegistration With(F Change) {
-    TFakeRegistration r = Plain();
+template <typename F> TScriptedRegistration With(F Change) {
+    TScriptedRegistration r = Plain();
     Change(r);
     return r;
 }
 
-class RegistrationValuesTest : public TModelFakeTest,
+class RegistrationValuesTest : public TScriptedEngineTest,
                                public testing::WithParamInterface<TRegistrationCase> {};
 
 TEST_P(RegistrationValuesTest, EngineGetsTheFourteenValues) {
     const TRegistrationCase& c = GetParam();
-    PretendWindows8(c.Windows8);
+    Engine.PretendWindows8(c.Windows8);
     auto disk = Boot(L'R');
     c.Arrange(*disk);
     TUserVolumeList list;
     list.Add(std::move(disk));
 
-    ASSERT_EQ(ModelFake().Registrations.size(), 1u);
-    const TFakeRegistration& got = ModelFake().Registrations[0];
-    const TFakeRegistration& want = c.Expected;
+    ASSERT_EQ(Engine.Registrations().size(), 1u);
+    const TScriptedRegistration& got = Engine.Registrations()[0];
+    const TScriptedRegistration& want = c.Expected;
     EXPECT_EQ(got.Letter, want.Letter);
     EXPECT_EQ(got.Reserved1, 0u);
     EXPECT_EQ(got.Reserved2, 0u);
@@ -89,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           d.SetVolumeLabel(L"Ram:Disk");
                                           d.SetSaveToImage(true);
                                       },
-                                      With([](TFakeRegistration& r) {
+                                      With([](TScriptedRegistration& r) {
                                           r.FileSystem = 3;
                                           r.Label = "Ram_Disk";
                                           r.Properties = 1;
@@ -99,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           d.SetFileSystem(fsFAT);
                                           d.CreateFolders() = {L" temp ", L"a\\b"};
                                       },
-                                      With([](TFakeRegistration& r) {
+                                      With([](TScriptedRegistration& r) {
                                           r.FileSystem = 1;
                                           r.FoldersIsNull = false;
                                           r.Folders = {L"\\ temp ", L"\\a\\b"};
@@ -112,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           d.SetAutoFlushEnabled(true);
                                           d.SetAutoFlushTimeMin(5);
                                       },
-                                      With([](TFakeRegistration& r) {
+                                      With([](TScriptedRegistration& r) {
                                           r.ImageIsNull = false;
                                           r.Image = L"C:\\r.img";
                                           r.AutoFlushFlags = 1;
@@ -123,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           d.SetImageFile(L"C:\\r.img");
                                           d.SetAutoFlushTimeMin(5);
                                       },
-                                      With([](TFakeRegistration& r) {
+                                      With([](TScriptedRegistration& r) {
                                           r.ImageIsNull = false;
                                           r.Image = L"C:\\r.img";
                                           r.AutoFlushFlags = 1;
@@ -136,13 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       Plain()},
                     TRegistrationCase{"HddEmulationWithoutImage", true,
                                       [](TBootVolume& d) { d.SetHDDEmulation(true); },
-                                      With([](TFakeRegistration& r) { r.MountFlags = 0xB028C; })},
+                                      With([](TScriptedRegistration& r) { r.MountFlags = 0xB028C; })},
                     TRegistrationCase{"HddEmulationWithImage", true,
                                       [](TBootVolume& d) {
                                           d.SetHDDEmulation(true);
                                           d.SetImageFile(L"C:\\r.img");
                                       },
-                                      With([](TFakeRegistration& r) {
+                                      With([](TScriptedRegistration& r) {
                                           r.MountFlags = 0x3028C;
                                           r.ImageIsNull = false;
                                           r.Image = L"C:\\r.img";
@@ -153,13 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
                                           d.SetCompressed(true);
                                           d.SetRemovable(true);
                                       },
-                                      With([](TFakeRegistration& r) { r.MountFlags = 0x4E; })},
+                                      With([](TScriptedRegistration& r) { r.MountFlags = 0x4E; })},
                     TRegistrationCase{"NumaOnWindows8", true,
                                       [](TBootVolume& d) {
                                           d.SetSpecNuma(true);
                                           d.SetNumaNode(2);
                                       },
-                                      With([](TFakeRegistration& r) {
+                                      With([](TScriptedRegistration& r) {
                                           r.MountFlags = 0x10C;
                                           r.NumaNode = 2;
                                       })},
@@ -168,30 +175,25 @@ INSTANTIATE_TEST_SUITE_P(
                                           d.SetSpecNuma(true);
                                           d.SetNumaNode(2);
                                       },
-                                      With([](TFakeRegistration& r) { r.MountFlags = 0x10C; })}),
+                                      With([](TScriptedRegistration& r) { r.MountFlags = 0x10C; })}),
     [](const testing::TestParamInfo<TRegistrationCase>& info) { return std::string(info.param.Name); });
 
 // --- Add, Remove, Update -----------------------------------------------------
 
-class UserVolumeListTest : public TModelFakeTest {};
+class UserVolumeListTest : public TScriptedEngineTest {};
 
 TEST_F(UserVolumeListTest, AddRegistersOnlyBootDisks) {
     TUserVolumeList list;
     EXPECT_EQ(list.Add(Logon(L'R')), 0);
-    EXPECT_TRUE(ModelFake().Calls.empty());
+    EXPECT_TRUE(Engine.Calls().empty());
     EXPECT_EQ(list.Add(Boot(L'S')), 1);
-    EXPECT_EQ(ModelFake().Calls, Calls({L"AddAuto(S)"}));
+    EXPECT_EQ(Engine.Calls(), Calls({Registration(L'S')}));
 }
 
 TEST_F(UserVolumeListTest, FailedRegistrationAddsNothing) {
-    ModelFake().Failing.insert(L"AddAuto");
+    Engine.Fail(L"OstraAddAutoVolumeEx", ERROR_ACCESS_DENIED);
     TUserVolumeList list;
-    try {
-        list.Add(Boot(L'S'));
-        FAIL() << "add succeeded";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(FirstLine(e), L"Error adding/editing boot volume");
-    }
+    EXPECT_EQ(VolumeError([&] { list.Add(Boot(L'S')); }), L"Error adding/editing boot volume");
     EXPECT_EQ(list.Count(), 0);
 }
 
@@ -199,22 +201,18 @@ TEST_F(UserVolumeListTest, RemoveDeletesBootRegistrationFirst) {
     TUserVolumeList list;
     list.Add(Logon(L'R'));
     list.Add(Boot(L'S'));
-    ModelFake().Calls.clear();
+    Engine.ClearCalls();
 
-    ModelFake().Failing.insert(L"DeleteAuto");
-    try {
-        list.Remove(list.GetItem(1));
-        FAIL() << "remove succeeded";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(FirstLine(e), L"Error deleting boot volume by letter 'S'");
-    }
+    Engine.Fail(L"OstraDeleteAutoVolume", ERROR_ACCESS_DENIED);
+    EXPECT_EQ(VolumeError([&] { list.Remove(list.GetItem(1)); }),
+              L"Error deleting boot volume by letter 'S'");
     EXPECT_EQ(list.Count(), 2);
 
-    ModelFake().Failing.clear();
+    Engine.StopFailing();
     EXPECT_EQ(list.Remove(list.GetItem(1)), 1);
     EXPECT_EQ(list.Remove(list.GetItem(0)), 0);
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(ModelFake().Calls, Calls({L"DeleteAuto(S)", L"DeleteAuto(S)"}));
+    EXPECT_EQ(Engine.Calls(), Calls({L"OstraDeleteAutoVolume(S)", L"OstraDeleteAutoVolume(S)"}));
 }
 
 TEST_F(UserVolumeListTest, RemoveNeverDismounts) {
@@ -222,7 +220,7 @@ TEST_F(UserVolumeListTest, RemoveNeverDismounts) {
     list.Add(Logon(L'R'));
     list.GetItem(0)->Mount();
     list.Remove(list.GetItem(0));
-    EXPECT_TRUE(ModelFake().CallsStartingWith(L"Unmount").empty());
+    EXPECT_TRUE(Engine.CallsOf({L"OstraUnmount", L"OstraUnmountEx"}).empty());
 }
 
 struct TUpdateCase {
@@ -233,7 +231,7 @@ struct TUpdateCase {
     Calls Expected;
 };
 
-class UpdateTest : public TModelFakeTest, public testing::WithParamInterface<TUpdateCase> {};
+class UpdateTest : public TScriptedEngineTest, public testing::WithParamInterface<TUpdateCase> {};
 
 TEST_P(UpdateTest, DeletesTheOldRegistrationOnlyOnALetterChange) {
     const TUpdateCase& c = GetParam();
@@ -242,53 +240,51 @@ TEST_P(UpdateTest, DeletesTheOldRegistrationOnlyOnALetterChange) {
         list.Add(Boot(c.OldLetter));
     else
         list.Add(Logon(c.OldLetter));
-    ModelFake().Calls.clear();
+    Engine.ClearCalls();
     TUserVolume* disk = list.GetItem(0);
     disk->SetLetter(c.NewLetter);
     disk->SetSize(128 * 1048576ull);
     list.Update(disk, c.OldLetter);
-    EXPECT_EQ(ModelFake().Calls, c.Expected);
+    EXPECT_EQ(Engine.Calls(), c.Expected);
     if (c.Boot) {
-        EXPECT_EQ(ModelFake().Registrations.back().Size, 128 * 1048576ull);
+        EXPECT_EQ(Engine.Registrations().back().Size, 128 * 1048576ull);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateTest,
-    testing::Values(TUpdateCase{"BootSameLetter", true, L'R', L'R', {L"AddAuto(R)"}},
-                    TUpdateCase{"BootNewLetter", true, L'R', L'S', {L"AddAuto(S)", L"DeleteAuto(R)"}},
-                    // The engine folds letters: r and R are one registration.
-                    TUpdateCase{"BootCaseOnly", true, L'r', L'R', {L"AddAuto(R)"}},
-                    TUpdateCase{"LogonNoEngineCall", false, L'R', L'S', {}}),
+    testing::Values(
+        TUpdateCase{"BootSameLetter", true, L'R', L'R', {Registration(L'R', 128 * MB)}},
+        TUpdateCase{
+            "BootNewLetter", true, L'R', L'S', {Registration(L'S', 128 * MB), L"OstraDeleteAutoVolume(R)"}},
+        // The engine folds letters: r and R are one registration.
+        TUpdateCase{"BootCaseOnly", true, L'r', L'R', {Registration(L'R', 128 * MB)}},
+        TUpdateCase{"LogonNoEngineCall", false, L'R', L'S', {}}),
     [](const testing::TestParamInfo<TUpdateCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(UserVolumeListTest, FailedReRegistrationKeepsTheOldOne) {
     TUserVolumeList list;
     list.Add(Boot(L'R'));
-    ModelFake().Calls.clear();
-    ModelFake().Failing.insert(L"AddAuto");
+    Engine.ClearCalls();
+    Engine.Fail(L"OstraAddAutoVolumeEx", ERROR_ACCESS_DENIED);
     TUserVolume* disk = list.GetItem(0);
     disk->SetLetter(L'S');
     EXPECT_THROW(list.Update(disk, L'R'), EVolumeError);
-    EXPECT_EQ(ModelFake().Calls, Calls({L"AddAuto(S)"}));
+    EXPECT_EQ(Engine.Calls(), Calls({Registration(L'S')}));
     EXPECT_EQ(list.Count(), 1);
 }
 
 TEST_F(UserVolumeListTest, OldRegistrationThatCannotGoTakesTheNewOneBack) {
     TUserVolumeList list;
     list.Add(Boot(L'R'));
-    ModelFake().Calls.clear();
-    ModelFake().FailingCalls.insert(L"DeleteAuto(R)");
+    Engine.ClearCalls();
+    Engine.Fail(L"OstraDeleteAutoVolume(R)", ERROR_ACCESS_DENIED);
     TUserVolume* disk = list.GetItem(0);
     disk->SetLetter(L'S');
-    try {
-        list.Update(disk, L'R');
-        FAIL() << "update succeeded";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(FirstLine(e), L"Error deleting boot volume by letter 'R'");
-    }
+    EXPECT_EQ(VolumeError([&] { list.Update(disk, L'R'); }), L"Error deleting boot volume by letter 'R'");
     // Only R stays registered.
-    EXPECT_EQ(ModelFake().Calls, Calls({L"AddAuto(S)", L"DeleteAuto(R)", L"DeleteAuto(S)"}));
+    EXPECT_EQ(Engine.Calls(),
+              Calls({Registration(L'S'), L"OstraDeleteAutoVolume(R)", L"OstraDeleteAutoVolume(S)"}));
 }
 
 // --- Lookup --------------------------------------------------------------------
@@ -325,12 +321,7 @@ TEST_F(UserVolumeListTest, IndexOutOfRangeRaisesTheListError) {
     const std::pair<int, const wchar_t*> cases[] = {{1, L"List index out of bounds (1)"},
                                                     {-1, L"List index out of bounds (-1)"}};
     for (const auto& [index, message] : cases) {
-        try {
-            list.GetItem(index);
-            ADD_FAILURE() << "index " << index << " accepted";
-        } catch (const EListError& e) {
-            EXPECT_EQ(e.Message(), message);
-        }
+        EXPECT_EQ(ErrorOf<EListError>([&] { list.GetItem(index); }), message) << "index " << index;
     }
     EXPECT_THROW(list.GetItemByLetter(L'Z'), EListError);
 }
@@ -343,21 +334,16 @@ TEST_F(UserVolumeListTest, AutoMountStopsAtTheFirstFailure) {
     list.Add(Logon(L'R'));
     list.Add(Logon(L'S'));
     list.Add(Logon(L'T'));
-    ModelFake().Calls.clear();
-    ModelFake().UsedLetters.insert(L'S');
+    Engine.ClearCalls();
+    Engine.UsedLetters.insert(L'S');
 
-    try {
-        list.AutoMount();
-        FAIL() << "auto mount succeeded";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(FirstLine(e), L"Letter S is already in use");
-    }
+    EXPECT_EQ(VolumeError([&] { list.AutoMount(); }), L"Letter S is already in use");
     EXPECT_TRUE(list.GetItem(1)->Mounted());
     EXPECT_FALSE(list.GetItem(2)->Mounted());
     EXPECT_FALSE(list.GetItem(3)->Mounted());
     // Neither the boot disk nor the disk after the failure was asked about.
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"IsMemoryVolume"),
-              Calls({L"IsMemoryVolume(R)", L"IsMemoryVolume(S)"}));
+    EXPECT_EQ(Engine.CallsOf(L"OstraIsMemoryVolume"),
+              Calls({L"OstraIsMemoryVolume(R)", L"OstraIsMemoryVolume(S)"}));
 }
 
 TEST_F(UserVolumeListTest, AutoMountSkipsExternalAndUnmountableDisks) {
@@ -366,7 +352,7 @@ TEST_F(UserVolumeListTest, AutoMountSkipsExternalAndUnmountableDisks) {
     list.Add(Logon(L'S'));
     list.Add(Logon(L'T'));
     list.GetItem(1)->SetMountable(false);
-    ModelFake().MemoryLetters.insert(L'R');
+    Engine.MemoryLetters.insert(L'R');
 
     list.AutoMount();
 
@@ -375,18 +361,18 @@ TEST_F(UserVolumeListTest, AutoMountSkipsExternalAndUnmountableDisks) {
     EXPECT_TRUE(external->ExternalMount());
     EXPECT_FALSE(list.GetItem(1)->Mounted());
     EXPECT_TRUE(list.GetItem(2)->Mounted());
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"CreateMemoryVolume").size(), 1u);
+    EXPECT_EQ(Engine.CallsOf(L"OstraCreateMemoryVolumeEx").size(), 1u);
     EXPECT_EQ(list.GetTotalMountedCount(), 2);
     EXPECT_EQ(list.GetDismountableCount(), 1);
 }
 
 // R: logon saved to its image; S: logon the engine already had; T: logon
 // wiped; B: boot disk. Handles: R 0x101, T 0x102, B 0x103.
-class AutoDismountTest : public TModelFakeTest {
+class AutoDismountTest : public TScriptedEngineTest {
 protected:
     TUserVolumeList List;
     void SetUp() override {
-        TModelFakeTest::SetUp();
+        TScriptedEngineTest::SetUp();
         auto r = Logon(L'R');
         r->SetSaveToImage(true);
         r->SetImageFile(L"C:\\r.img");
@@ -396,52 +382,63 @@ protected:
         t->SetWipeOnDismount(true);
         List.Add(std::move(t));
         List.Add(Boot(L'B'));
-        ModelFake().MemoryLetters.insert(L'S');
+        Engine.MemoryLetters.insert(L'S');
         List.AutoMount();
         List.GetItemByLetter(L'B')->Mount();
-        ModelFake().Calls.clear();
+        Engine.ClearCalls();
     }
     Calls Dismounts() const {
-        Calls out;
-        for (const auto& call : ModelFake().Calls)
-            if (call.rfind(L"Save", 0) == 0 || call.rfind(L"Unmount", 0) == 0)
-                out.push_back(call);
-        return out;
+        return Engine.CallsOf({L"OstraSaveImage", L"OstraUnmount", L"OstraUnmountEx"});
     }
 };
 
-TEST_F(AutoDismountTest, LogonSavesThenForcesAndSkipsExternalAndBoot) {
+struct TAutoDismountCase {
+    const char* Name;
+    TUserVolumeList::TDiskType Kind;
+    Calls Dismounts;
+    std::wstring StillMounted; // letters
+    int DismountableAfter;
+};
+
+class AutoDismountKindTest : public AutoDismountTest,
+                             public testing::WithParamInterface<TAutoDismountCase> {};
+
+TEST_P(AutoDismountKindTest, SavesThenForcesTheDisksOfItsKindOnly) {
+    const TAutoDismountCase& c = GetParam();
     EXPECT_EQ(List.GetDismountableCount(), 2);
     EXPECT_EQ(List.GetTotalMountedCount(), 4);
-    List.AutoDismount(TUserVolumeList::dtLogon);
-    EXPECT_EQ(Dismounts(),
-              Calls({L"Save(0x101)", L"Unmount(0x101,force=1,wipe=0)", L"Unmount(0x102,force=1,wipe=1)"}));
-    EXPECT_TRUE(List.GetItemByLetter(L'S')->Mounted());
-    EXPECT_TRUE(List.GetItemByLetter(L'B')->Mounted());
-    EXPECT_EQ(List.GetDismountableCount(), 0);
+    List.AutoDismount(c.Kind);
+    EXPECT_EQ(Dismounts(), c.Dismounts);
+    for (wchar_t letter : std::wstring(L"RSTB"))
+        EXPECT_EQ(List.GetItemByLetter(letter)->Mounted(), c.StillMounted.find(letter) != std::wstring::npos)
+            << static_cast<char>(letter);
+    EXPECT_EQ(List.GetTotalMountedCount(), static_cast<int>(c.StillMounted.size()));
+    EXPECT_EQ(List.GetDismountableCount(), c.DismountableAfter);
 }
 
-TEST_F(AutoDismountTest, BootTakesOnlyBootDisks) {
-    List.AutoDismount(TUserVolumeList::dtBoot);
-    EXPECT_EQ(Dismounts(), Calls({L"Unmount(0x103,force=1,wipe=0)"}));
-}
-
-TEST_F(AutoDismountTest, BothTakesAllButExternalMounts) {
-    List.AutoDismount(TUserVolumeList::dtBoth);
-    EXPECT_EQ(Dismounts(), Calls({L"Save(0x101)", L"Unmount(0x101,force=1,wipe=0)",
-                                  L"Unmount(0x102,force=1,wipe=1)", L"Unmount(0x103,force=1,wipe=0)"}));
-    EXPECT_EQ(List.GetTotalMountedCount(), 1);
-}
+// The external mount S is never taken.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AutoDismountKindTest,
+    testing::Values(TAutoDismountCase{"Logon",
+                                      TUserVolumeList::dtLogon,
+                                      {L"OstraSaveImage(0x101,3)", L"OstraUnmountEx(0x101,1,0)",
+                                       L"OstraUnmountEx(0x102,1,1)"},
+                                      L"SB",
+                                      0},
+                    TAutoDismountCase{
+                        "Boot", TUserVolumeList::dtBoot, {L"OstraUnmountEx(0x103,1,0)"}, L"RST", 2},
+                    TAutoDismountCase{"Both",
+                                      TUserVolumeList::dtBoth,
+                                      {L"OstraSaveImage(0x101,3)", L"OstraUnmountEx(0x101,1,0)",
+                                       L"OstraUnmountEx(0x102,1,1)", L"OstraUnmountEx(0x103,1,0)"},
+                                      L"S",
+                                      0}),
+    [](const testing::TestParamInfo<TAutoDismountCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(AutoDismountTest, FailedSaveKeepsTheDiskAndStops) {
-    ModelFake().Failing.insert(L"Save");
-    try {
-        List.AutoDismount(TUserVolumeList::dtLogon);
-        FAIL() << "auto dismount succeeded";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(FirstLine(e), L"Saving image failed");
-    }
-    EXPECT_EQ(Dismounts(), Calls({L"Save(0x101)"}));
+    Engine.Fail(L"OstraSaveImage", ERROR_ACCESS_DENIED);
+    EXPECT_EQ(VolumeError([&] { List.AutoDismount(TUserVolumeList::dtLogon); }), L"Saving image failed");
+    EXPECT_EQ(Dismounts(), Calls({L"OstraSaveImage(0x101,3)"}));
     EXPECT_TRUE(List.GetItemByLetter(L'R')->Mounted());
     EXPECT_TRUE(List.GetItemByLetter(L'T')->Mounted());
 }
@@ -453,22 +450,17 @@ TEST_F(UserVolumeListTest, ClearDisksFreesWithoutDismounting) {
     list.Add(Logon(L'R'));
     list.Add(Boot(L'B'));
     list.GetItem(0)->Mount();
-    ModelFake().Calls.clear();
+    Engine.ClearCalls();
     list.ClearDisks();
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(ModelFake().Calls, Calls({L"DeleteAllAuto()"}));
+    EXPECT_EQ(Engine.Calls(), Calls({L"OstraDeleteAllAutoVolumes()"}));
 }
 
 TEST_F(UserVolumeListTest, ClearBootFailureIsReported) {
     TUserVolumeList list;
     list.Add(Logon(L'R'));
-    ModelFake().Failing.insert(L"DeleteAllAuto");
-    try {
-        list.ClearBoot();
-        FAIL() << "clear succeeded";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(FirstLine(e), L"Error deleting all boot volumes");
-    }
+    Engine.Fail(L"OstraDeleteAllAutoVolumes", ERROR_ACCESS_DENIED);
+    EXPECT_EQ(VolumeError([&] { list.ClearBoot(); }), L"Error deleting all boot volumes");
     EXPECT_EQ(list.Count(), 1);
 }
 
@@ -476,9 +468,9 @@ TEST_F(UserVolumeListTest, ReadBootVolumesWithNothingOrAFailedCall) {
     TUserVolumeList list;
     list.ReadBootVolumes(false);
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(ModelFake().FreeCount, 1); // the empty buffer still goes back
+    EXPECT_EQ(Engine.FreeCount(), 1); // the empty buffer still goes back
 
-    ModelFake().Failing.insert(L"GetAutoVolumes");
+    Engine.Fail(L"OstraGetAutoVolumes", ERROR_ACCESS_DENIED);
     EXPECT_NO_THROW(list.ReadBootVolumes(false));
     EXPECT_EQ(list.Count(), 0);
 }

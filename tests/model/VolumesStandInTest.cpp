@@ -104,7 +104,7 @@ TEST_F(StandInModelTest, NinetySecondsReadBackAsOneMinuteAndReRegisteredAsSixty)
 
     // The same seen from another process.
     std::string output;
-    ASSERT_EQ(RunAndCapture(L"\"" + BinDir() + L"ostractl.exe\" boot", output), 0) << output;
+    ASSERT_EQ(OstraCtl(L"boot", &output), 0) << output;
     EXPECT_EQ(output, "S 16777216 2 0000000C 0 1 1 60 \"C:\\images\\s.img\" \"IMG\"\n");
 }
 
@@ -217,16 +217,11 @@ TEST_F(OpenVolumesTest, FailingDismountLeavesTheVolume) {
     std::string output;
     // The stand-in answers a non-forced unmount of a busy volume like a
     // volume with open files.
-    std::wstring ctl = BinDir() + L"ostractl.exe";
-    ASSERT_EQ(RunAndCapture(L"\"" + ctl + L"\" busy S on", output), 0) << output;
+    ASSERT_EQ(OstraCtl(L"busy S on", &output), 0) << output;
     TOpenVolumeList list(etFile);
     ASSERT_EQ(list.Count(), 1);
-    try {
-        list.GetItem(0)->Dismount(false);
-        FAIL() << "dismount of a busy volume succeeded";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(e.Message().substr(0, e.Message().find(L"\r\n")), L"Unmounting volume failed");
-    }
+    EXPECT_EQ(FirstLine(ErrorOf<EVolumeError>([&] { list.GetItem(0)->Dismount(false); })),
+              L"Unmounting volume failed");
     list.Refresh();
     EXPECT_EQ(list.Count(), 1);
 }

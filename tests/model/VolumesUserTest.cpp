@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "model/Volumes.h"
-#include "model/VolumesFakeEngine.h"
+#include "support/ScriptedEngine.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using Calls = std::vector<std::wstring>;
 
-class UserVolumeTest : public TModelFakeTest {};
+class UserVolumeTest : public TScriptedEngineTest {};
 
 TEST_F(UserVolumeTest, LetterSetterFoldsAsciiLettersOnly) {
     TLogonVolume disk;
@@ -40,12 +40,10 @@ TEST_F(UserVolumeTest, MountHandsTheDiskToTheEngine) {
     EXPECT_TRUE(disk.Mounted());
     EXPECT_EQ(disk.VolumeHandle(), 0x101u);
     // NoSecurity (0x4) and the memory-volume bit (0x8) always; removable 0x2.
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"CreateMemoryVolume"),
-              Calls({L"CreateMemoryVolume(alg=1,size=67108864,image=null,props=0xE,numa=0,fs=2,flags=1,"
-                     L"label=My_Ram Disk)"}));
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"CreateLink"), Calls({L"CreateLink(0x101,R,session=1)"}));
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"SetProperties"),
-              Calls({L"SetProperties(0x101,set=1,clear=0)"}));
+    EXPECT_EQ(Engine.CallsOf(L"OstraCreateMemoryVolumeEx"),
+              Calls({L"OstraCreateMemoryVolumeEx(1,0x4000000,null,\"\",0xE,0,2,1,'My_Ram Disk')"}));
+    EXPECT_EQ(Engine.CallsOf(L"OstraCreateLink"), Calls({L"OstraCreateLink(0x101,1,R,1)"}));
+    EXPECT_EQ(Engine.CallsOf(L"OstraSetProperties"), Calls({L"OstraSetProperties(0x101,1,0)"}));
 }
 
 TEST_F(UserVolumeTest, MountWithImageLeavesFormatToTheImage) {
@@ -57,12 +55,9 @@ TEST_F(UserVolumeTest, MountWithImageLeavesFormatToTheImage) {
     disk.SetImageFile(L"C:\\images\\r.img");
     disk.SetHDDEmulation(true);
     disk.Mount();
-    EXPECT_EQ(
-        ModelFake().CallsStartingWith(L"CreateMemoryVolume"),
-        Calls({L"CreateMemoryVolume(alg=1,size=0,image=C:\\images\\r.img,props=0x3028C,numa=0,fs=0,flags=0,"
-               L"label=)"}));
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"SetProperties"),
-              Calls({L"SetProperties(0x101,set=0,clear=1)"}));
+    EXPECT_EQ(Engine.CallsOf(L"OstraCreateMemoryVolumeEx"),
+              Calls({L"OstraCreateMemoryVolumeEx(1,0,\"C:\\images\\r.img\",\"\",0x3028C,0,0,0,null)"}));
+    EXPECT_EQ(Engine.CallsOf(L"OstraSetProperties"), Calls({L"OstraSetProperties(0x101,0,1)"}));
 }
 
 struct TFlushCase {
@@ -73,7 +68,7 @@ struct TFlushCase {
     Calls Expected;
 };
 
-class MountAutoFlushTest : public TModelFakeTest, public testing::WithParamInterface<TFlushCase> {};
+class MountAutoFlushTest : public TScriptedEngineTest, public testing::WithParamInterface<TFlushCase> {};
 
 TEST_P(MountAutoFlushTest, SetsThePeriodInSeconds) {
     const TFlushCase& c = GetParam();
@@ -85,14 +80,14 @@ TEST_P(MountAutoFlushTest, SetsThePeriodInSeconds) {
     disk.SetAutoFlushEnabled(c.Enabled);
     disk.SetAutoFlushTimeMin(c.Minutes);
     disk.Mount();
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"SetFlushState"), c.Expected);
+    EXPECT_EQ(Engine.CallsOf(L"OstraSetFlushState"), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MountAutoFlushTest,
-    testing::Values(TFlushCase{"EnabledFiveMinutes", true, 5, true, {L"SetFlushState(0x101,300)"}},
-                    TFlushCase{"EnabledZeroMinutesIsOff", true, 0, true, {L"SetFlushState(0x101,0)"}},
-                    TFlushCase{"DisabledIsOff", false, 5, true, {L"SetFlushState(0x101,0)"}},
+    testing::Values(TFlushCase{"EnabledFiveMinutes", true, 5, true, {L"OstraSetFlushState(0x101,0x12C,3)"}},
+                    TFlushCase{"EnabledZeroMinutesIsOff", true, 0, true, {L"OstraSetFlushState(0x101,0,3)"}},
+                    TFlushCase{"DisabledIsOff", false, 5, true, {L"OstraSetFlushState(0x101,0,3)"}},
                     TFlushCase{"NoImageNoCall", true, 5, false, {}}),
     [](const testing::TestParamInfo<TFlushCase>& info) { return std::string(info.param.Name); });
 
@@ -102,7 +97,7 @@ struct TLongFlushCase {
     bool Refused;
 };
 
-class LongAutoFlushTest : public TModelFakeTest, public testing::WithParamInterface<TLongFlushCase> {};
+class LongAutoFlushTest : public TScriptedEngineTest, public testing::WithParamInterface<TLongFlushCase> {};
 
 // Minutes become seconds without wrapping: a period the engine cannot hold is
 // refused before anything is made or registered, never cut short.
@@ -111,7 +106,7 @@ TEST_P(LongAutoFlushTest, PeriodIsKeptWholeOrRefused) {
     const std::wstring seconds = std::to_wstring(uint64_t{c.Minutes} * 60);
     for (bool boot : {false, true}) {
         SCOPED_TRACE(boot ? "boot" : "logon");
-        ModelFake() = TModelFake();
+        Engine.Reset();
         std::unique_ptr<TUserVolume> disk;
         if (boot)
             disk = std::make_unique<TBootVolume>();
@@ -137,13 +132,14 @@ TEST_P(LongAutoFlushTest, PeriodIsKeptWholeOrRefused) {
                                        L" minutes is too long; the longest is 35791394 minutes");
         }
         if (c.Refused) {
-            EXPECT_TRUE(ModelFake().Calls.empty());
+            EXPECT_TRUE(Engine.Calls().empty());
         } else if (boot) {
-            ASSERT_EQ(ModelFake().Registrations.size(), 1u);
-            EXPECT_EQ(std::to_wstring(ModelFake().Registrations[0].AutoFlushPeriod), seconds);
+            ASSERT_EQ(Engine.Registrations().size(), 1u);
+            EXPECT_EQ(std::to_wstring(Engine.Registrations()[0].AutoFlushPeriod), seconds);
         } else {
-            EXPECT_EQ(ModelFake().CallsStartingWith(L"SetFlushState"),
-                      Calls({L"SetFlushState(0x101," + seconds + L")"}));
+            EXPECT_EQ(Engine.CallsOf(L"OstraSetFlushState"),
+                      Calls({L"OstraSetFlushState(0x101," +
+                             TScriptedEngine::Number(uint64_t{c.Minutes} * 60) + L",3)"}));
         }
     }
 }
@@ -158,49 +154,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, LongAutoFlushTest,
                              return std::string(info.param.Name);
                          });
 
-TEST_F(UserVolumeTest, FailedLinkRemovesTheHalfMadeVolume) {
-    ModelFake().Failing.insert(L"CreateLink");
-    TLogonVolume disk;
-    disk.SetLetter(L'R');
-    disk.SetSize(1048576);
-    try {
-        disk.Mount();
-        FAIL() << "mount succeeded";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(FirstLine(e), L"Link creation failed");
+// A step that fails after the engine made the volume takes the volume away
+// again, and nothing further happens to a disk that did not come up.
+TEST_F(UserVolumeTest, FailedMountStepRemovesTheVolumeTheEngineMade) {
+    struct TCase {
+        const char* Name;
+        const wchar_t* Failing; // the operation made to fail; null: the status check fails
+        std::wstring Error;
+        const wchar_t* NotReached; // null: the failing step is the last
+    };
+    const TCase cases[] = {
+        {"link", L"OstraCreateLink", L"Link creation failed", L"OstraSetProperties"},
+        {"status check", nullptr,
+         L"Operation failed with status code = C000009A and image status code = Image load succeeded",
+         L"OstraCreateLink"},
+        {"shutdown save setting", L"OstraSetProperties", L"Setting volume properties failed", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine.Reset();
+        if (c.Failing)
+            Engine.Fail(c.Failing, ERROR_ACCESS_DENIED);
+        else
+            Engine.MountStatus = 0xC000009A;
+        TLogonVolume disk;
+        disk.SetLetter(L'R');
+        disk.SetSize(1048576);
+        EXPECT_EQ(VolumeError([&] { disk.Mount(); }), c.Error);
+        EXPECT_FALSE(disk.Mounted());
+        EXPECT_EQ(Engine.CallsOf({L"OstraUnmount", L"OstraUnmountEx"}),
+                  Calls({L"OstraUnmountEx(0x101,1,0)"}));
+        if (c.NotReached) {
+            EXPECT_TRUE(Engine.CallsOf(c.NotReached).empty());
+        }
     }
-    EXPECT_FALSE(disk.Mounted());
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"Unmount"), Calls({L"Unmount(0x101,force=1,wipe=0)"}));
-    // Nothing further happens to a disk that did not come up.
-    EXPECT_TRUE(ModelFake().CallsStartingWith(L"SetProperties").empty());
-}
-
-TEST_F(UserVolumeTest, FailedStatusCheckRemovesTheVolumeTheEngineMade) {
-    ModelFake().MountStatus = 0xC000009A;
-    TLogonVolume disk;
-    disk.SetLetter(L'R');
-    disk.SetSize(1048576);
-    try {
-        disk.Mount();
-        FAIL() << "mount succeeded";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(
-            FirstLine(e),
-            L"Operation failed with status code = C000009A and image status code = Image load succeeded");
-    }
-    EXPECT_FALSE(disk.Mounted());
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"Unmount"), Calls({L"Unmount(0x101,force=1,wipe=0)"}));
-    EXPECT_TRUE(ModelFake().CallsStartingWith(L"CreateLink").empty());
-}
-
-TEST_F(UserVolumeTest, FailedShutdownSaveSettingRemovesTheVolume) {
-    ModelFake().Failing.insert(L"SetProperties");
-    TLogonVolume disk;
-    disk.SetLetter(L'R');
-    disk.SetSize(1048576);
-    EXPECT_THROW(disk.Mount(), EVolumeError);
-    EXPECT_FALSE(disk.Mounted());
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"Unmount"), Calls({L"Unmount(0x101,force=1,wipe=0)"}));
 }
 
 TEST_F(UserVolumeTest, LetterInUseLeavesAMountedDiskAlone) {
@@ -208,14 +195,9 @@ TEST_F(UserVolumeTest, LetterInUseLeavesAMountedDiskAlone) {
     disk.SetLetter(L'R');
     disk.SetSize(1048576);
     disk.Mount();
-    ModelFake().UsedLetters.insert(L'R');
-    try {
-        disk.Mount();
-        FAIL() << "second mount succeeded";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(FirstLine(e), L"Letter R is already in use");
-    }
-    EXPECT_TRUE(ModelFake().CallsStartingWith(L"Unmount").empty());
+    Engine.UsedLetters.insert(L'R');
+    EXPECT_EQ(VolumeError([&] { disk.Mount(); }), L"Letter R is already in use");
+    EXPECT_TRUE(Engine.CallsOf({L"OstraUnmount", L"OstraUnmountEx"}).empty());
     EXPECT_TRUE(disk.Mounted());
     EXPECT_EQ(disk.VolumeHandle(), 0x101u);
 }
@@ -227,7 +209,7 @@ struct TWipeCase {
     std::wstring Expected;
 };
 
-class DismountWipeTest : public TModelFakeTest, public testing::WithParamInterface<TWipeCase> {};
+class DismountWipeTest : public TScriptedEngineTest, public testing::WithParamInterface<TWipeCase> {};
 
 TEST_P(DismountWipeTest, WipesOnlyLogonDisksThatAskForIt) {
     const TWipeCase& c = GetParam();
@@ -244,14 +226,14 @@ TEST_P(DismountWipeTest, WipesOnlyLogonDisksThatAskForIt) {
     disk->Mount();
     disk->Dismount(false);
     EXPECT_FALSE(disk->Mounted());
-    EXPECT_EQ(ModelFake().CallsStartingWith(L"Unmount"), Calls({c.Expected}));
+    EXPECT_EQ(Engine.CallsOf({L"OstraUnmount", L"OstraUnmountEx"}), Calls({c.Expected}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DismountWipeTest,
-    testing::Values(TWipeCase{"LogonWipe", false, true, L"Unmount(0x101,force=0,wipe=1)"},
-                    TWipeCase{"LogonNoWipe", false, false, L"Unmount(0x101,force=0,wipe=0)"},
-                    TWipeCase{"BootNeverWipes", true, true, L"Unmount(0x101,force=0,wipe=0)"}),
+    testing::Values(TWipeCase{"LogonWipe", false, true, L"OstraUnmountEx(0x101,0,1)"},
+                    TWipeCase{"LogonNoWipe", false, false, L"OstraUnmountEx(0x101,0,0)"},
+                    TWipeCase{"BootNeverWipes", true, true, L"OstraUnmountEx(0x101,0,0)"}),
     [](const testing::TestParamInfo<TWipeCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(UserVolumeTest, DismountAndSaveOfAnUnmountedDiskDoNothing) {
@@ -259,7 +241,7 @@ TEST_F(UserVolumeTest, DismountAndSaveOfAnUnmountedDiskDoNothing) {
     disk.SetLetter(L'R');
     disk.Dismount(true);
     disk.Save();
-    EXPECT_TRUE(ModelFake().Calls.empty());
+    EXPECT_TRUE(Engine.Calls().empty());
 }
 
 TEST_F(UserVolumeTest, FailedDismountKeepsTheDiskMounted) {
@@ -267,27 +249,22 @@ TEST_F(UserVolumeTest, FailedDismountKeepsTheDiskMounted) {
     disk.SetLetter(L'R');
     disk.SetSize(1048576);
     disk.Mount();
-    ModelFake().Failing.insert(L"Unmount");
-    try {
-        disk.Dismount(false);
-        FAIL() << "dismount succeeded";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(FirstLine(e), L"Unmounting volume failed");
-    }
+    Engine.Fail(L"OstraUnmountEx", ERROR_ACCESS_DENIED);
+    EXPECT_EQ(VolumeError([&] { disk.Dismount(false); }), L"Unmounting volume failed");
     EXPECT_TRUE(disk.Mounted());
 }
 
 TEST_F(UserVolumeTest, QueryAdoptsAVolumeTheEngineAlreadyHas) {
     TLogonVolume disk;
     disk.SetLetter(L'R');
-    ModelFake().MemoryLetters.insert(L'R');
+    Engine.MemoryLetters.insert(L'R');
     disk.QueryMountedVolume();
     EXPECT_TRUE(disk.Mounted());
     EXPECT_TRUE(disk.ExternalMount());
-    EXPECT_EQ(disk.VolumeHandle(), FakeFoundHandle(L'R'));
+    EXPECT_EQ(disk.VolumeHandle(), TScriptedEngine::HandleOfLetter(L'R'));
 
     // Once the engine lost it, the disk is no longer mounted nor external.
-    ModelFake().MemoryLetters.clear();
+    Engine.MemoryLetters.clear();
     disk.UpdateMountInfo();
     EXPECT_FALSE(disk.Mounted());
     EXPECT_FALSE(disk.ExternalMount());
@@ -296,14 +273,9 @@ TEST_F(UserVolumeTest, QueryAdoptsAVolumeTheEngineAlreadyHas) {
 TEST_F(UserVolumeTest, QueryRaisesWhenTheHandleCannotBeRead) {
     TLogonVolume disk;
     disk.SetLetter(L'R');
-    ModelFake().MemoryLetters.insert(L'R');
-    ModelFake().Failing.insert(L"FindVolumeByLetter");
-    try {
-        disk.QueryMountedVolume();
-        FAIL() << "query succeeded";
-    } catch (const EVolumeError& e) {
-        EXPECT_EQ(FirstLine(e), L"Error reading volume info by letter");
-    }
+    Engine.MemoryLetters.insert(L'R');
+    Engine.Fail(L"OstraFindVolumeByLetter", ERROR_ACCESS_DENIED);
+    EXPECT_EQ(VolumeError([&] { disk.QueryMountedVolume(); }), L"Error reading volume info by letter");
     EXPECT_FALSE(disk.Mounted());
 }
 
@@ -341,26 +313,26 @@ TEST_F(UserVolumeTest, FileSystemOfAnImageDiskOnAMissingDriveIsEmpty) {
 }
 
 // One boot registration record with its accessors scripted.
-class BootRecordTest : public TModelFakeTest {
+class BootRecordTest : public TScriptedEngineTest {
 protected:
     OSTRA_AUTO_VOLUME_DATA Record{};
     void SetUp() override {
-        TModelFakeTest::SetUp();
+        TScriptedEngineTest::SetUp();
         Record.Letter = L'r';
         Record.MountFlags = 0xC | 0x40 | 0x2 | 0x80 | 0x100;
         Record.NumaNodeIndex = 3;
         Record.Properties = 1;
         Record.VolumeSize = 256 * 1048576ull;
         Record.FileSystemType = 3;
-        ModelFake().RecordLabel = "Boot Disk";
-        ModelFake().RecordFolders = {L"\\temp", L"\\a\\b"};
+        Engine.RecordLabel = "Boot Disk";
+        Engine.RecordFolders = {L"\\temp", L"\\a\\b"};
     }
 };
 
 TEST_F(BootRecordTest, BuildsTheDiskFromTheRecord) {
     Record.AutoFlushPeriod = 90;
-    ModelFake().RecordImage = L"C:\\boot.img";
-    ModelFake().MemoryLetters.insert(L'r');
+    Engine.RecordImage = L"C:\\boot.img";
+    Engine.MemoryLetters.insert(L'r');
     TBootVolume disk(&Record);
     EXPECT_EQ(disk.Letter(), L'r'); // as the engine has it, not folded
     EXPECT_EQ(disk.FileSystem(), fsNTFS);
@@ -377,7 +349,7 @@ TEST_F(BootRecordTest, BuildsTheDiskFromTheRecord) {
     EXPECT_EQ(disk.AutoFlushTimeMin(), 1u);
     EXPECT_TRUE(disk.AutoFlushEnabled());
     EXPECT_TRUE(disk.Mounted());
-    EXPECT_EQ(ModelFake().FreeCount, 1); // the folder array
+    EXPECT_EQ(Engine.FreeCount(), 1); // the folder array
 }
 
 struct TPeriodCase {
@@ -402,8 +374,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BootRecordPeriodTest,
 TEST_F(BootRecordTest, MinimalRecordGivesEmptyTextsAndNoFlags) {
     Record.MountFlags = 0xC;
     Record.Properties = 0;
-    ModelFake().RecordLabel = nullptr;
-    ModelFake().RecordFolders.clear();
+    Engine.RecordLabel = std::nullopt;
+    Engine.RecordFolders.clear();
     TBootVolume disk(&Record);
     EXPECT_EQ(disk.ImageFile(), L"");
     EXPECT_EQ(disk.VolumeLabel(), L"");
@@ -417,14 +389,14 @@ TEST_F(BootRecordTest, UnknownFileSystemCodeMakesNoDisk) {
     Record.FileSystemType = 4;
     EXPECT_THROW(TBootVolume disk(&Record), Exception);
     // Nothing was asked of the engine for a record it cannot be.
-    EXPECT_TRUE(ModelFake().Calls.empty());
+    EXPECT_TRUE(Engine.Calls().empty());
 }
 
 // Root preparation needs a real drive: the test run maps Q: to a folder.
-class DiskRootTest : public TModelFakeTest {
+class DiskRootTest : public TScriptedEngineTest {
 protected:
     void SetUp() override {
-        TModelFakeTest::SetUp();
+        TScriptedEngineTest::SetUp();
         if (GetFileAttributesW(L"Q:\\") == INVALID_FILE_ATTRIBUTES)
             GTEST_SKIP() << "drive Q: is not mapped to a folder (run through scripts/test.sh)";
     }
@@ -433,7 +405,7 @@ protected:
              {L"Q:\\a\\b", L"Q:\\a", L"Q:\\temp", L"Q:\\x\\y\\z", L"Q:\\x\\y", L"Q:\\x"})
             RemoveDirectoryW(path);
         SetFileAttributesW(L"Q:\\", FILE_ATTRIBUTE_NORMAL);
-        TModelFakeTest::TearDown();
+        TScriptedEngineTest::TearDown();
     }
     // Wine answers success to both calls below but keeps neither on some
     // host file systems (no extended attributes); there the result cannot be

@@ -66,10 +66,6 @@ std::vector<wchar_t> FreeLetters() {
     return letters;
 }
 
-int Ctl(const std::wstring& Arguments, std::string& Output) {
-    return RunAndCapture(L"\"" + BinDir() + L"ostractl.exe\" " + Arguments, Output);
-}
-
 std::vector<std::string> Lines(const std::string& Text) {
     std::vector<std::string> lines;
     std::istringstream in(Text);
@@ -284,7 +280,7 @@ TEST_F(Engine, LetterQueryLeavesNoErrorBehind) {
 TEST_F(Engine, BusyVolumeRefusesOnlyANonForcedUnmount) {
     uint64_t h = MemoryVolume(Letters[0]);
     std::string out;
-    ASSERT_EQ(Ctl(std::wstring(L"busy ") + Letters[0] + L" on", out), 0) << out;
+    ASSERT_EQ(OstraCtl(std::wstring(L"busy ") + Letters[0] + L" on", &out), 0) << out;
 
     EXPECT_FALSE(OstraUnmount(h, 0));
     EXPECT_EQ(OstraGetErrorCode(), 5u);
@@ -818,11 +814,11 @@ TEST_F(Engine, EventsReachThisProcessFromAnyProcess) {
     uint64_t other = withHigh == a ? b : a;
     wchar_t otherLetter = other == a ? Letters[0] : Letters[1];
     std::string out;
-    ASSERT_EQ(Ctl(std::wstring(L"eject ") + otherLetter, out), 0) << out;
+    ASSERT_EQ(OstraCtl(std::wstring(L"eject ") + otherLetter, &out), 0) << out;
     EXPECT_TRUE(EventArrived(other, OSTRA_EVENT_EJECT_REQUEST));
     EXPECT_EQ(OpenHandles(), std::vector<uint64_t>{other}) << "an eject request only asks";
 
-    EXPECT_NE(Ctl(L"eject " + std::wstring(1, Letters[2]), out), 0) << "no volume there";
+    EXPECT_NE(OstraCtl(L"eject " + std::wstring(1, Letters[2]), &out), 0) << "no volume there";
 }
 
 TEST_F(Engine, RestartSavesWhereAskedAndMountsRegistrations) {
@@ -842,7 +838,7 @@ TEST_F(Engine, RestartSavesWhereAskedAndMountsRegistrations) {
                                      folders, 2, 0, 0));
 
     std::string out;
-    ASSERT_EQ(Ctl(L"restart", out), 0) << out;
+    ASSERT_EQ(OstraCtl(L"restart", &out), 0) << out;
     EXPECT_TRUE(EventArrived(mi.VolumeHandle, OSTRA_EVENT_VOLUME_REMOVED));
     EXPECT_TRUE(EventArrived(plain, OSTRA_EVENT_VOLUME_REMOVED));
 
@@ -876,7 +872,7 @@ TEST_F(Engine, ControllerListsWhatThisProcessMade) {
     ASSERT_TRUE(OstraAddAutoVolumeEx(L'T', 0, 0, 0x4C, 0, 1, 4096, 2, "BOOT", nullptr, folders, 1, 0, 0));
 
     std::string out;
-    ASSERT_EQ(Ctl(L"list", out), 0) << out;
+    ASSERT_EQ(OstraCtl(L"list", &out), 0) << out;
     std::string path = Narrow(img);
     EXPECT_EQ(Lines(out), (std::vector<std::string>{
                               HexHandle(h) + " " + char(Letters[0]) +
@@ -884,24 +880,24 @@ TEST_F(Engine, ControllerListsWhatThisProcessMade) {
                               HexHandle(mi.VolumeHandle) + " - 2097152 1 image fixed global \"" + path +
                                   "\" \"IMG\" save=0 flush=0 busy=0",
                           }));
-    ASSERT_EQ(Ctl(L"boot", out), 0) << out;
+    ASSERT_EQ(OstraCtl(L"boot", &out), 0) << out;
     EXPECT_EQ(Lines(out), std::vector<std::string>{"T 4096 2 0000004C 0 1 0 0 - \"BOOT\" \"\\temp\""});
 }
 
 TEST_F(Engine, ControllerArmsFailuresForOtherProcessesAndResets) {
     uint64_t h = MemoryVolume(Letters[0]);
     std::string out;
-    ASSERT_EQ(Ctl(L"fail OstraUnmountEx 0x20 1", out), 0) << out;
+    ASSERT_EQ(OstraCtl(L"fail OstraUnmountEx 0x20 1", &out), 0) << out;
     EXPECT_FALSE(OstraUnmountEx(h, 1, 0)) << "even a forced unmount fails when armed";
     EXPECT_EQ(OstraGetErrorCode(), 32u);
     EXPECT_EQ(OpenHandles().size(), 1u);
 
-    ASSERT_EQ(Ctl(L"memory 12345", out), 0) << out;
+    ASSERT_EQ(OstraCtl(L"memory 12345", &out), 0) << out;
     uint64_t free = 0;
     ASSERT_TRUE(OstraGetMemoryInformation(&free, nullptr));
     EXPECT_EQ(free, 0u) << "the 1 MB volume takes more than 12345 bytes";
 
-    ASSERT_EQ(Ctl(L"reset", out), 0) << out;
+    ASSERT_EQ(OstraCtl(L"reset", &out), 0) << out;
     EXPECT_TRUE(OpenHandles().empty());
     ASSERT_TRUE(OstraGetMemoryInformation(&free, nullptr));
     EXPECT_GT(free, 12345u) << "reset returns to the real figure";
@@ -921,14 +917,14 @@ TEST_F(Engine, ControllerRefusesBadArguments) {
     };
     for (const auto& c : cases) {
         std::string out;
-        EXPECT_EQ(Ctl(c.Arguments, out), c.Exit) << Narrow(c.Arguments);
+        EXPECT_EQ(OstraCtl(c.Arguments, &out), c.Exit) << Narrow(c.Arguments);
         EXPECT_NE(out.find("ostractl"), std::string::npos) << Narrow(c.Arguments);
         if (*c.Arguments) { // a refusal is one line; only a bare call lists the commands
             EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
         }
     }
     std::string out;
-    EXPECT_EQ(Ctl(std::wstring(L"busy ") + Letters[0] + L" on", out), 1) << "no volume on that letter";
+    EXPECT_EQ(OstraCtl(std::wstring(L"busy ") + Letters[0] + L" on", &out), 1) << "no volume on that letter";
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
 }
 
@@ -945,8 +941,8 @@ TEST_F(Engine, DamagedStateFailsCallsUntilReset) {
         EXPECT_FALSE(OstraGetVolumes(&count, &handles)) << text;
         EXPECT_EQ(OstraGetErrorCode(), 1392u) << text;
         std::string out;
-        EXPECT_EQ(Ctl(L"list", out), 1) << text;
-        ASSERT_EQ(Ctl(L"reset", out), 0) << text << out;
+        EXPECT_EQ(OstraCtl(L"list", &out), 1) << text;
+        ASSERT_EQ(OstraCtl(L"reset", &out), 0) << text << out;
         EXPECT_TRUE(OstraGetVolumes(&count, &handles)) << text;
         EXPECT_EQ(count, 0u) << text;
     }

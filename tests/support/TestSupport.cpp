@@ -156,6 +156,14 @@ int RunAndCapture(const std::wstring& CommandLine, std::string& Output, DWORD Ti
     return static_cast<int>(code);
 }
 
+int OstraCtl(const std::wstring& Arguments, std::string* Output) {
+    std::string output;
+    const int code = RunAndCapture(L"\"" + BinDir() + L"ostractl.exe\" " + Arguments, output);
+    if (Output)
+        *Output = output;
+    return code;
+}
+
 void PumpMessages(DWORD Ms) {
     DWORD start = GetTickCount();
     do {
@@ -171,13 +179,4 @@ void PumpMessages(DWORD Ms) {
 
 void DeleteSettingsKey() {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell");
-}
-
-std::string Narrow(const std::wstring& Text) {
-    int len = WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), static_cast<int>(Text.size()), nullptr, 0,
-                                  nullptr, nullptr);
-    std::string out(len, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, Text.c_str(), static_cast<int>(Text.size()), out.data(), len, nullptr,
-                        nullptr);
-    return out;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestText.h"
 #include "ui/Prompt.h"
 
 // Answers every message box instead of showing it, and remembers what was asked.
@@ -74,6 +75,10 @@ bool StartProcess(const std::wstring& CommandLine, TChildProcess& Child);
 // Runs a console program to its end and returns its exit code and output.
 int RunAndCapture(const std::wstring& CommandLine, std::string& Output, DWORD TimeoutMs = 60000);
 
+// Runs the stand-in engine's controller ostractl.exe with Arguments: its exit
+// code, and what it printed in *Output.
+int OstraCtl(const std::wstring& Arguments, std::string* Output = nullptr);
+
 // Processes pending messages of this thread for about Ms milliseconds.
 void PumpMessages(DWORD Ms);
 
@@ -90,5 +95,3 @@ template <typename TPred> bool WaitFor(TPred Condition, DWORD TimeoutMs) {
 
 // The per-user settings key of the program, removed whole.
 void DeleteSettingsKey();
-
-std::string Narrow(const std::wstring& Text);
