@@ -4,6 +4,7 @@
 #include "localisation/LangClass.h"
 #include "res/resource.h"
 #include "ui/LinkLabel.h"
+#include "ui/Pictures.h"
 
 namespace {
 
@@ -66,9 +67,8 @@ void TAboutForm::FormCreate() {
     contact.SetText(Lang().GetItemName(L"Contact us"));
     contact.FitToText();
     Item<TButton>(OKButtonId).SetText(Lang().GetItemName(L"&OK"));
-    // The logo may be missing from a build; then the box shows none.
-    FLogo.Reset(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_LOGO),
-                                                IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    // A build without the logo shows none.
+    FLogo = LoadPicture(IDB_LOGO);
 }
 
 bool TAboutForm::OnCommand(const TCommandArgs& Args) {
@@ -82,14 +82,6 @@ bool TAboutForm::OnCommand(const TCommandArgs& Args) {
 void TAboutForm::OnPaint(HDC DC, const RECT&) {
     RECT panel{Scale(BackPanel.left), Scale(BackPanel.top), Scale(BackPanel.right), Scale(BackPanel.bottom)};
     DrawEdge(DC, &panel, EDGE_ETCHED, BF_RECT);
-    if (!FLogo)
-        return;
-    BITMAP bm{};
-    GetObjectW(FLogo.Get(), sizeof(bm), &bm);
-    TMemoryDC memory(DC);
-    TSelectObject select(memory.Get(), FLogo.Get());
-    // The picture carries premultiplied alpha, so the panel shows through.
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(DC, Scale(LogoRect.left), Scale(LogoRect.top), Scale(LogoRect.right - LogoRect.left),
-               Scale(LogoRect.bottom - LogoRect.top), memory.Get(), 0, 0, bm.bmWidth, bm.bmHeight, blend);
+    DrawPicture(DC, FLogo.Get(),
+                {Scale(LogoRect.left), Scale(LogoRect.top), Scale(LogoRect.right), Scale(LogoRect.bottom)});
 }

@@ -2,16 +2,18 @@
 
 #include "res/resource.h"
 #include "ui/MessageLoop.h"
+#include "ui/Pictures.h"
 
 namespace {
 
 // Window size 160 x 50; the thin dialog frame takes 3 pixels a side.
 constexpr int FormWidth = 160;
 constexpr int FormHeight = 50;
+// The picture: 24 pixels wide at the left edge inside the border of 7, centred.
+constexpr RECT ImageRect{7, 10, 31, 34};
 
 using enum TControlKind;
 const TControlSpec Controls[] = {
-    {ckPicture, TWaitForm::ImageId, 7, 10, 24, 24},
     {ckLabel, TWaitForm::InfoId, 31, 0, 116, 44, L"", SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX},
 };
 
@@ -35,12 +37,15 @@ void TWaitForm::Create(HWND Owner) {
 
 void TWaitForm::OnCreate() {
     AddControls(Controls);
-    FPicture.Reset(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_BUSY),
-                                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-    if (FPicture)
-        Item(ImageId).Send(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(FPicture.Get()));
+    FPicture = LoadPicture(IDB_BUSY);
     // The busy window cannot be closed by the user.
     DeleteMenu(GetSystemMenu(Handle(), FALSE), SC_CLOSE, MF_BYCOMMAND);
+}
+
+void TWaitForm::OnPaint(HDC DC, const RECT&) {
+    DrawPicture(
+        DC, FPicture.Get(),
+        {Scale(ImageRect.left), Scale(ImageRect.top), Scale(ImageRect.right), Scale(ImageRect.bottom)});
 }
 
 bool TWaitForm::OnKeyDown(const TKeyArgs& Key) {

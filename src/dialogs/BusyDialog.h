@@ -12,7 +12,6 @@
 class TWaitForm : public TForm {
 public:
     static constexpr int InfoId = 100;
-    static constexpr int ImageId = 101;
 
     void Create(HWND Owner);
     // Disables the thread's visible, enabled windows, then shows without activating.
@@ -26,6 +25,7 @@ public:
 protected:
     void OnCreate() override;
     bool OnKeyDown(const TKeyArgs& Key) override;
+    void OnPaint(HDC DC, const RECT& Rect) override;
     bool OnClose() override { return false; }
 
     std::vector<HWND> P;
