@@ -16,6 +16,8 @@
 #include <string>
 
 #include "dialogs/About.h"
+#include "dialogs/AddDisk.h"
+#include "dialogs/AddDiskMoreSettings.h"
 #include "dialogs/BusyDialog.h"
 #include "dialogs/ProductInfo.h"
 #include "localisation/LangClass.h"
@@ -70,6 +72,31 @@ int Box(const std::wstring& Text, UINT Flags) {
     return Prompt().ShowMessageBox(nullptr, Text, ProductTitle, Flags);
 }
 
+// The disk dialog as Disk > Add opens it, or filled in as when editing a disk.
+void ShowAddDisk(bool Filled, bool FailedCheck) {
+    static TAddDiskForm* dialog = nullptr;
+    TAddDiskForm form(nullptr, false, 0);
+    dialog = &form;
+    form.SetFileSystem(Filled || FailedCheck ? fsFAT : fsRAW);
+    if (Filled) {
+        form.SetFileSystem(fsNTFS);
+        form.SetSize(2048 * 1048576ull);
+        form.SetLetter(L'R');
+        form.SetRemovable(true);
+        form.SetEraseEnabled(true);
+        form.SetCreateFolders({L"Temp", L"Cache", L"Downloads"});
+    }
+    if (FailedCheck) {
+        form.SetSize(4000 * 1048576ull);
+        // OK once the dialog is up: the check's message shows over it.
+        SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR Timer, DWORD) {
+            KillTimer(nullptr, Timer);
+            dialog->ClickButton(IDOK);
+        });
+    }
+    form.ShowModal();
+}
+
 // A stand-in for the main window under the busy indicator.
 class TOwnerForm : public TForm {
 public:
@@ -103,6 +130,21 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
              TProgressWindow busy(owner.Handle());
              busy.SetLabelText(Tr(L"Mounting..."));
              RunMessageLoop();
+         }},
+        {L"adddisk", [] { ShowAddDisk(false, false); }},
+        {L"adddisk-filled", [] { ShowAddDisk(true, false); }},
+        {L"adddisk-failed", [] { ShowAddDisk(false, true); }},
+        {L"adddiskmore",
+         [] {
+             TAddDiskMoreSettingsForm form(nullptr);
+             form.SetEnableVolumeLabel(true);
+             form.SetEnableCompression(true);
+             form.SetEnableAutoFlush(true);
+             form.SetPopupVolumeLabel(L"RAMDISK");
+             form.SetPopupAutoFlush(true);
+             form.SetPopupAutoFlushTime(60);
+             form.SetPopupNumaNode(0);
+             form.ShowModal();
          }},
         {L"msg-error",
          [] {
