@@ -58,7 +58,7 @@ const TControlSpec AdvancedButton[] = {
 const int Stretched[] = {Form::DiskInfoGroupBoxId, Form::SizeInfoLabelId,      Form::ImageFileEditId,
                          Form::MountGroupBoxId,    Form::FileSystemGroupBoxId, Form::FolderLabelId,
                          Form::FolderMemoId};
-const int Moved[] = {Form::ImageSizeLabelId, IDOK, IDCANCEL};
+const int Moved[] = {Form::ImageSizeLabelId, Form::BrowseImageButtonId, IDOK, IDCANCEL};
 
 const wchar_t* const FileSystemItems[] = {L"RAW", L"FAT", L"FAT32", L"NTFS"};
 
@@ -92,6 +92,8 @@ public:
 TAddDiskForm::TAddDiskForm(HWND Owner, bool BootDisk, uint64_t UsedFreeMemory)
     : FBootDisk(BootDisk), FUsedFreeMemory(UsedFreeMemory) {
     TFormSpec spec{L"TAddDiskForm", L"Add/Edit Disk"};
+    // Group boxes paint no inside of their own: the form paints under them.
+    spec.Style = WS_CAPTION | WS_SYSMENU;
     spec.ClientWidth = ClientWidth;
     spec.ClientHeight = ClientHeight;
     CreateForm(spec, Owner);

@@ -25,8 +25,8 @@ public:
     static constexpr int ImageFileLabelId = 106;
     static constexpr int ImageSizeLabelId = 107;
     static constexpr int ImageFileEditId = 108;
-    static constexpr int CreateImageButtonId = 109; // embedded at the left end of the image field
-    static constexpr int BrowseImageButtonId = 110; // embedded at the right end
+    static constexpr int CreateImageButtonId = 109; // at the left end of the image field
+    static constexpr int BrowseImageButtonId = 110; // at the right end
     static constexpr int MountGroupBoxId = 111;
     static constexpr int HardDiskEmulationCheckBoxId = 112;
     static constexpr int DriveLetterLabelId = 113;

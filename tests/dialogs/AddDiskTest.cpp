@@ -443,3 +443,25 @@ TEST_F(AddDiskTest, OtherLanguagesWidenTheDialogByAQuarter) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AddDiskTest, TheImageFieldHasItsCreateAndBrowseButtonsAtItsEnds) {
+    Make(fsRAW);
+    TButtonedEdit edit = Dialog->ImageFileEdit();
+    RECT field = edit.RectInParent();
+    RECT left = edit.LeftButton().RectInParent();
+    RECT right = edit.RightButton().RectInParent();
+    EXPECT_EQ(left.right, field.left);
+    EXPECT_EQ(right.left, field.right);
+    EXPECT_EQ(left.top, field.top);
+    EXPECT_EQ(right.bottom, field.bottom);
+    // Together they take the image field's place in the table.
+    EXPECT_EQ(right.right - left.left, Dialog->Scale(334));
+    // Each button acts as the form's own.
+    EXPECT_EQ(edit.LeftButton().Id(), Form::CreateImageButtonId);
+    EXPECT_EQ(edit.RightButton().Id(), Form::BrowseImageButtonId);
+    EXPECT_EQ(edit.LeftButton().Parent(), Dialog->Handle());
+}
+
+} // namespace
