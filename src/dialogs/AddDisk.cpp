@@ -52,7 +52,7 @@ const TControlSpec Controls[] = {
      ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL},
 };
 const TControlSpec AdvancedButton[] = {
-    {ckButton, Form::AdvancedButtonId, 10, 368, 75, 25, L"&Advanced"},
+    {ckButton, Form::AdvancedButtonId, 10, 365, 75, 25, L"&Advanced"},
 };
 // Spanning the dialog: they grow when a language widens it.
 const int Stretched[] = {Form::DiskInfoGroupBoxId, Form::SizeInfoLabelId,      Form::ImageFileEditId,
