@@ -19,12 +19,12 @@ bool ScriptedNumaQuery(uint32_t& Highest) {
     return GAnswers;
 }
 
-struct AddDiskMoreSettingsTest : DialogTest {
+struct AddDiskMoreSettingsTest : ScriptedDialogTest {
     std::unique_ptr<Form> Dialog;
     THighestNumaNodeQuery SavedQuery = nullptr;
 
     void SetUp() override {
-        DialogTest::SetUp();
+        ScriptedDialogTest::SetUp();
         GHighest = 0;
         GAnswers = true;
         SavedQuery = SetHighestNumaNodeQuery(&ScriptedNumaQuery);
@@ -33,7 +33,7 @@ struct AddDiskMoreSettingsTest : DialogTest {
         Dialog.reset();
         SetHighestNumaNodeQuery(SavedQuery);
         TScriptedEngine::PretendWindows8(true);
-        DialogTest::TearDown();
+        ScriptedDialogTest::TearDown();
     }
     Form& Make(bool Label = true, bool Compression = true, bool AutoFlush = true) {
         Dialog = std::make_unique<Form>(nullptr);

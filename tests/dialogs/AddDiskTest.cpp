@@ -13,7 +13,7 @@ namespace {
 
 using Form = TAddDiskForm;
 
-struct AddDiskTest : DialogTest {
+struct AddDiskTest : ScriptedDialogTest {
     std::unique_ptr<TAddDiskForm> Dialog;
 
     TAddDiskForm& Make(TFileSystemType FileSystem, bool BootDisk = false, uint64_t UsedFreeMemory = 0) {
