@@ -25,3 +25,12 @@ norvaxa_private_wine() {
   wineserver -p
   norvaxa_at_exit 'wineserver -k 2>/dev/null'
 }
+
+# The native build of the portable units (clang, sanitizers, fuzz targets).
+NATIVE_BUILD="$BUILD/native"
+norvaxa_native_build() {
+  if [ ! -f "$NATIVE_BUILD/build.ninja" ]; then
+    cmake -S "$ROOT/tests/native" -B "$NATIVE_BUILD" -G Ninja >/dev/null
+  fi
+  cmake --build "$NATIVE_BUILD" --parallel "$(nproc)"
+}
