@@ -9,16 +9,25 @@ norvaxa_build
 norvaxa_native_build
 norvaxa_test_environment
 
-# CTest's summary is held back until the skipped cases are listed.
+# CTest's summary is held back until the skipped cases are listed. A failing
+# entry's output can hold a summary too (native_tests runs a CTest of its
+# own), so only the last one is held.
 summary="$NORVAXA_TEST_STATE/summary"
 rc=0
 ctest --test-dir "$BUILD" --output-on-failure "$@" 2>&1 | {
-  held=0
-  while IFS= read -r line; do
-    if [ "$held" -eq 0 ] && [[ "$line" =~ ^[0-9]+%\ tests\ passed ]]; then held=1; fi
-    if [ "$held" -eq 1 ]; then printf '%s\n' "$line" >>"$summary"; else printf '%s\n' "$line"; fi
+  : >"$summary"
+  while IFS= read -r line || [ -n "$line" ]; do
+    if [[ "$line" =~ ^[0-9]+%\ tests\ passed ]]; then
+      cat "$summary"
+      : >"$summary"
+    fi
+    if [ -s "$summary" ] || [[ "$line" =~ ^[0-9]+%\ tests\ passed ]]; then
+      printf '%s\n' "$line" >>"$summary"
+    else
+      printf '%s\n' "$line"
+    fi
   done
 } || rc=$?
 python3 "$ROOT/scripts/list-skips.py" "$NORVAXA_TEST_RESULTS"
-[ -f "$summary" ] && cat "$summary"
+cat "$summary"
 exit "$rc"
