@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the Windows programs under Wine on a
 # virtual display, and the portable units natively with sanitizers (the CTest
-# entry native_tests). Extra arguments go to ctest (e.g. -R startup_tests).
+# entries native_tests and native_fuzz_inputs). Extra arguments go to ctest
+# (e.g. -R startup_tests).
 # The skipped test cases are listed, with their reasons, before the summary.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -10,8 +11,8 @@ norvaxa_native_build
 norvaxa_test_environment
 
 # CTest's summary is held back until the skipped cases are listed. A failing
-# entry's output can hold a summary too (native_tests runs a CTest of its
-# own), so only the last one is held.
+# entry's output could hold a line like the summary's too, so only the last
+# one is held.
 summary="$NORVAXA_TEST_STATE/summary"
 rc=0
 ctest --test-dir "$BUILD" --output-on-failure "$@" 2>&1 | {
