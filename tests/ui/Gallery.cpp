@@ -101,7 +101,8 @@ void ShowMainWindow(bool WithDisks) {
     DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring ostractl = std::wstring(path, length);
     ostractl = L"\"" + ostractl.substr(0, ostractl.find_last_of(L'\\') + 1) + L"ostractl.exe\" reset";
-    STARTUPINFOW startup{sizeof(startup)};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     if (CreateProcessW(nullptr, ostractl.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
                        &startup, &process)) {
