@@ -1,6 +1,7 @@
 // Prints start-up figures of the manager beside a minimal Win32 program
 // measured in the same run: start to visible main window, and the round trip
-// of a second start handing its command line to a running manager.
+// of a second start handing its command line to a running manager; and the
+// size of the program file.
 #include <windows.h>
 
 #include <algorithm>
@@ -123,8 +124,17 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (first)
         Close(wnd, first);
+    const double bare = Median(spawn), handed = Median(handoff);
     std::printf("second start hand-off round trip, median of %d (ms): bare process %.1f, hand-off %.1f, "
-                "difference %.1f\n",
-                runs, Median(spawn), Median(handoff), Median(handoff) - Median(spawn));
+                "difference %.1f, ratio %.2f\n",
+                runs, bare, handed, handed - bare, bare > 0 && handed > 0 ? handed / bare : -1.0);
+
+    WIN32_FILE_ATTRIBUTE_DATA file;
+    if (GetFileAttributesExW(manager.c_str(), GetFileExInfoStandard, &file)) {
+        const unsigned long long size =
+            (static_cast<unsigned long long>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+        std::printf("program file NorvaxaRamDisk.exe: %llu bytes (%.2f MiB)\n", size,
+                    static_cast<double>(size) / (1024.0 * 1024.0));
+    }
     return 0;
 }
