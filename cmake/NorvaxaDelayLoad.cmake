@@ -10,17 +10,17 @@
 #
 # For each <library>, a delay-import library of the same name
 # (lib<library>.a) is made at configure time from the toolchain's import
-# library, with every function that one names, into a folder of the build
-# tree that goes first in <target>'s library search path. Each -l<library> of
-# the target's link, those its layers bring in included, then finds the
-# delay-import library; other targets (the test programs) keep the ordinary
-# import. The loader's helper (__delayLoadHelper2) comes with mingw-w64's
+# library, with every function that one names, into a folder of the target's
+# own that goes first in its library search path. Each -l<library> of the
+# target's link, those its layers bring in included, then finds the
+# delay-import library; its other libraries and other targets (the test
+# programs) keep the ordinary import. The loader's helper (__delayLoadHelper2) comes with mingw-w64's
 # runtime. A library that cannot be loaded at its first call raises a
 # structured exception there, as a missing import would fail the start:
 # only Windows' own libraries belong here. Variables (data exports) cannot be
 # delay-imported; a program that used one would fail to link, not load early.
 function(norvaxa_delay_load target)
-  set(folder ${CMAKE_BINARY_DIR}/delayload)
+  set(folder ${CMAKE_BINARY_DIR}/delayload/${target})
   file(MAKE_DIRECTORY ${folder})
   foreach(library IN LISTS ARGN)
     set(output ${folder}/lib${library}.a)

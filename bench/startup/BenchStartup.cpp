@@ -99,27 +99,24 @@ int wmain(int argc, wchar_t** argv) {
                 runs, minimal, program, program - minimal);
 
     // Hand-off: a running manager receives the second start's command line.
+    // Bare starts and hand-offs alternate, so that a change in the machine's
+    // load during the run weighs on both alike.
     std::vector<double> spawn, handoff;
-    for (int i = 0; i < runs; ++i) {
+    auto timed = [](const std::wstring& commandLine, std::vector<double>& times) {
         double t0 = NowMs();
-        HANDLE p = Start(L"\"" + dir + L"bench_startup.exe\" --noop");
-        if (p) {
-            WaitForSingleObject(p, 30000);
-            CloseHandle(p);
-            spawn.push_back(NowMs() - t0);
-        }
-    }
+        HANDLE p = Start(commandLine);
+        if (!p)
+            return;
+        WaitForSingleObject(p, 30000);
+        CloseHandle(p);
+        times.push_back(NowMs() - t0);
+    };
     HANDLE first = Start(L"\"" + manager + L"\"");
     HWND wnd = first ? WaitVisible(L"TNvMainGUIForm", 30000) : nullptr;
     if (wnd) {
         for (int i = 0; i < runs; ++i) {
-            double t0 = NowMs();
-            HANDLE second = Start(L"\"" + manager + L"\" /bench");
-            if (!second)
-                break;
-            WaitForSingleObject(second, 30000);
-            CloseHandle(second);
-            handoff.push_back(NowMs() - t0);
+            timed(L"\"" + dir + L"bench_startup.exe\" --noop", spawn);
+            timed(L"\"" + manager + L"\" /bench", handoff);
         }
     }
     if (first)
