@@ -1,25 +1,99 @@
 #!/usr/bin/env bash
 # Renders the manager's windows to PNG files under build/screenshots, on a
-# virtual display, so the interface can be looked at without Windows.
+# virtual display, so the interface can be looked at without Windows: the
+# main window, and every window of the gallery program in English and in
+# German, at 96 dpi and at 144 dpi (each dpi in a Wine prefix of its own).
+#
+#   bash scripts/screenshots.sh [window ...]    # default: every gallery window
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 norvaxa_build
 unset DISPLAY
 source "$ROOT/scripts/xdisplay.sh"
-norvaxa_private_wine "$BUILD/shotprefix"
 export OSTRA_STATE_DIR='C:\ostra-screenshots'
 OUT="$BUILD/screenshots"
 mkdir -p "$OUT"
 
-# No window manager runs on the virtual display: Wine draws the frames itself.
-"$BUILD/wine-run.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 || true
-"$BUILD/wine-run.sh" "$BUILD/bin/NorvaxaRamDisk.exe" >/dev/null 2>&1 &
-# The window takes a moment to come up under Wine.
-for _ in $(seq 1 100); do
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Norvaxa RAM Disk"'; then break; fi
-  sleep 0.2
+GALLERY_WINDOWS=("$@")
+if [ ${#GALLERY_WINDOWS[@]} -eq 0 ]; then
+  GALLERY_WINDOWS=(about busy msg-error msg-warning msg-info msg-confirm msg-optout)
+fi
+# Language section and the locale Wine gives the system's own texts (box buttons).
+LANGUAGES=("English:en_US.UTF-8:en" "German:de_DE.UTF-8:de")
+
+# A prefix for one dpi. No window manager runs on the virtual display: Wine
+# draws the frames itself and manages no window.
+prepare_prefix() {
+  local prefix="$1" dpi="$2"
+  norvaxa_private_wine "$prefix"
+  # Wine as Debian packs it does not read the folder fonts-wine fills
+  # (Tahoma, Marlett for the caption buttons); the prefix's font folder it does.
+  mkdir -p "$prefix/drive_c/windows/Fonts"
+  ln -sf /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/"
+  local run="$BUILD/wine-run.sh"
+  "$run" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 || true
+  "$run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+  # Wine 8 takes the dpi from the user's desktop settings, falling back on
+  # the current hardware profile's font settings; both are set.
+  "$run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  "$run" reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+    /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+}
+
+# Opens one gallery window and crops its rectangle from the screen.
+shoot_gallery() {
+  local window="$1" language="$2" locale="$3" file="$4"
+  local rect="$OUT/.rect"
+  rm -f "$rect"
+  (cd "$OUT" && LANG="$locale" LC_ALL="$locale" "$BUILD/wine-run.sh" "$BUILD/bin/NorvaxaGallery.exe" \
+    "$window" "$language" .rect >/dev/null 2>&1) &
+  local pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$rect" ] && break
+    sleep 0.1
+  done
+  if [ -s "$rect" ]; then
+    read -r x y w h <"$rect"
+    sleep 0.3
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$file"
+    echo "written: $file"
+  else
+    echo "no window: $window ($language)" >&2
+  fi
+  wait "$pid" || true
+}
+
+shoot_main_window() {
+  local file="$1"
+  "$BUILD/wine-run.sh" "$BUILD/bin/NorvaxaRamDisk.exe" >/dev/null 2>&1 &
+  local pid=$!
+  # The window takes a moment to come up under Wine.
+  for _ in $(seq 1 100); do
+    if xwininfo -root -tree 2>/dev/null | grep -q '"Norvaxa RAM Disk"'; then break; fi
+    sleep 0.2
+  done
+  sleep 1
+  local wid
+  wid="$(xwininfo -root -tree | awk '/"Norvaxa RAM Disk"/ {print $1; exit}')"
+  import -window "${wid:-root}" "$file"
+  echo "written: $file"
+  kill "$pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+for dpi in 96 144; do
+  prefix="$BUILD/shotprefix"
+  [ "$dpi" = 96 ] || prefix="$BUILD/shotprefix$dpi"
+  prepare_prefix "$prefix" "$dpi"
+  for entry in "${LANGUAGES[@]}"; do
+    IFS=: read -r language locale tag <<<"$entry"
+    for window in "${GALLERY_WINDOWS[@]}"; do
+      shoot_gallery "$window" "$language" "$locale" "$OUT/$window-$tag-$dpi.png"
+    done
+  done
+  if [ $# -eq 0 ] && [ "$dpi" = 96 ]; then
+    shoot_main_window "$OUT/main-window.png"
+  fi
+  wineserver -k 2>/dev/null || true
 done
-sleep 1
-wid="$(xwininfo -root -tree | awk '/"Norvaxa RAM Disk"/ {print $1; exit}')"
-import -window "${wid:-root}" "$OUT/main-window.png"
-echo "written: $OUT/main-window.png"

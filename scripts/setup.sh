@@ -9,6 +9,8 @@ PACKAGES=(
   mingw-w64-x86-64-dev
   googletest
   wine wine64
+  # Tahoma, Marlett (the caption buttons' glyphs) and the other fonts Windows has.
+  fonts-wine
   xvfb xauth x11-utils imagemagick
   python3
 )

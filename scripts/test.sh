@@ -18,6 +18,9 @@ export WINEDEBUG=-all
 rm -rf "$WINEPREFIX" "$NORVAXA_TEST_STATE"
 norvaxa_at_exit 'rm -rf "$WINEPREFIX" "$WINEPREFIX.lock" "$NORVAXA_TEST_STATE"'
 "$BUILD/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
+# No window manager runs on the test display: unmanaged windows show and hide
+# at once instead of waiting for one to answer.
+"$BUILD/wine-run.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 wineserver -w
 # Drive Q: is a real folder, for tests that need files on a drive root
 # (Wine makes a drive from a link in the prefix's dosdevices folder).

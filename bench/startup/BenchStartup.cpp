@@ -4,6 +4,8 @@
 // size of the program file.
 #include <windows.h>
 
+#include "mainwindow/MainCommands.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -53,7 +55,12 @@ HWND WaitVisible(const wchar_t* className, double timeoutMs) {
 
 void Close(HWND wnd, HANDLE process) {
     if (wnd)
+    {
+        // Closing only hides the manager to the tray; its Exit command ends it.
+        // The minimal program has no such command and ends on the close.
+        PostMessageW(wnd, WM_COMMAND, aiExitApplication, 0);
         PostMessageW(wnd, WM_CLOSE, 0, 0);
+    }
     if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0)
         TerminateProcess(process, 1);
     CloseHandle(process);

@@ -1,16 +1,32 @@
-// The manager's main window: one per desktop, most of the time hidden.
+// The manager's main window: one per desktop, most of the time hidden in the
+// notification area. It owns the disk list and the other per-run objects and
+// runs the start-up sequence when it is created.
 #pragma once
 
 #include <windows.h>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ConfigFile.h"
+#include "ui/Actions.h"
 #include "ui/Form.h"
+#include "base/Handles.h"
+#include "ui/MessageLoop.h"
+#include "ui/Timer.h"
+#include "ui/TrayIcon.h"
 
 class TAutoStartingApps;
+class TUserVolume;
 class TUserVolumeList;
+
+// Whether the process runs as a member of the built-in Administrators group.
+bool IsAdministrator();
+// Replaces the test (the test programs run as administrators under Wine);
+// nullptr restores the real one. Returns the previous replacement.
+using TAdministratorCheck = bool (*)();
+TAdministratorCheck SetAdministratorCheck(TAdministratorCheck Check);
 
 class TNvMainGUIForm : public TForm {
 public:
@@ -19,15 +35,18 @@ public:
     TNvMainGUIForm();
     ~TNvMainGUIForm() override;
 
-    // Creates the window; shown unless the start is hidden.
+    // Creates the window and runs the start-up sequence; shown unless the
+    // start is hidden.
     void Create(bool Show);
 
     // Restores from minimised, shows and brings the window to the front.
     void ShowMainWindow();
+    // Ends the application: the close then goes through.
+    void QuitApplication();
 
-    // Runs a command line handed over by a second start.
+    // Runs a command line: this process's own at start, or one handed over
+    // by a second start.
     void ProcessCommandLine(const std::wstring& CommandLine);
-
     // The command lines received so far, newest last.
     const std::wstring& LastCommandLine() const { return FLastCommandLine; }
     int CommandLineCount() const { return FCommandLineCount; }
@@ -47,38 +66,171 @@ public:
     void LoadConfig(TConfigSections Sections, const std::wstring& FileName = {});
     void SaveConfig(TConfigSections Sections, const std::wstring& FileName = {});
 
+    // Start-up completed and the user may change disks and settings.
+    bool CanModify() const;
+    // CanModify, and a row of the list is selected.
+    bool CanModifySelection() const;
+    // The disk of the selected row, nullptr when none.
+    TUserVolume* SelectedDisk() const;
+
+    // Rebuilds the list rows, the status panels and the tray tooltip.
+    void UpdateDisplay();
+    // One tick of the window's timer (the list is rebuilt every 60th).
+    void TimerTimer();
+
+    // Waits until the engine has reported VolumeHandle gone, handling window
+    // messages meanwhile; gives up after the removal bound.
+    void WaitForRemoval(uint64_t VolumeHandle);
+    // The bound of one wait, normally about 60 seconds.
+    void SetRemovalTimeoutForTests(DWORD Ms) { FRemovalTimeoutMs = Ms; }
+    // Dismounts this manager's logon disks, once per process.
+    void DismountOnClosure();
+
+    // Runs an action as its menu item does: not when its rule disables it.
+    bool ExecuteAction(int Id) { return FActionList.Execute(Id); }
+    TActionList& ActionList() { return FActionList; }
+
+    // The message routines with this window as owner.
+    void ErrorBox(const std::wstring& Text) const;
+    void WarningBox(const std::wstring& Text) const;
+    void InfoBox(const std::wstring& Text) const;
+    bool ConfirmBox(const std::wstring& Text, UINT IconFlags) const;
+    void InfoWithOptOut(const std::wstring& Text, bool& ShowAgain) const;
+    void ShowBalloon(const std::wstring& Text);
+
+    // Read access for tests and the later commands.
     const std::wstring& DataFile() const { return FDataFile; }
     TUserVolumeList* UserVolumeList() const { return FUserVolumeList.get(); }
     TAutoStartingApps* AutoStaringApps() const { return FAutoStaringApps.get(); }
+    bool InitDone() const { return FInitDone; }
+    bool ShowIcon() const { return FShowIcon; }
+    bool ShowTrayWarning() const { return FShowTrayWarning; }
+    bool Quitting() const { return FQuitting; }
+    const std::vector<uint64_t>& RemovalEventList() const { return FRemovalEventList; }
+    HWND ListViewHandle() const { return FListView; }
+    HWND StatusBarHandle() const { return FStatusBar; }
+    HWND ToolBarHandle() const { return FToolBar; }
+    HMENU TrayMenu() const { return FTrayMenu.Get(); }
+    const TTrayIcon& TrayIcon() const { return *FTrayIcon; }
 
 protected:
-    LRESULT WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) override;
+    void OnCreate() override;
+    void OnSize(const TSizeArgs& Args) override;
+    LRESULT OnNotify(const NMHDR& Header) override;
+    bool OnCommand(const TCommandArgs& Args) override;
+    void OnContextMenu(const TContextMenuArgs& Args) override;
+    bool OnCopyData(const TCopyDataArgs& Args) override;
+    void OnTrayIcon(const TTrayArgs& Args) override;
+    void OnTaskbarCreated() override;
+    bool OnClose() override;
+    void OnShow(bool Showing) override;
+    void OnDestroy() override;
+    bool OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
 
 private:
+    // Start-up and end, in the order the life cycle runs them.
+    void CreateImageLists();
+    void CreateControls();
+    void CreateMenus();
+    void CreateActions();
     void FormCreate();
-    void WMCopyData(HWND Sender, const COPYDATASTRUCT& Record);
+    void FormShow();
+    bool FormClose();
     void FormDestroy();
+    void SetDefaults();
+    void AdjustToolBarEdge();
+    void DestroyObjects();
+
+    // Language.
+    void BuildLanguageMenu();
+    void LanguageMenuItemClick(int Index);
+    void ApplyLanguage();
+    void TranslateMainWindow();
+
+    // List and tray.
+    void FillListItem(int Index, const TUserVolume& Disk);
+    void MainListViewDblClick();
+    void ShowListContextMenu(const TContextMenuArgs& Args);
+    void TrayIconClick();
+    void PopupMenuTrayPopup();
+    void BuildTrayDiskMenu();
+    void SetTrayIconVisible(bool Visible);
+
+    // Engine notifications and the hand-off.
+    void WMVolumeRemoved(uint64_t VolumeHandle);
+    void WMCopyData(HWND Sender, const COPYDATASTRUCT& Record);
+
+    // Enabling rules of the actions.
+    bool ActionEnabledIfNotEmpty() const;
+    bool ActionEnabledIfSelectedAndUnmounted() const;
+    bool ActionEnabledIfSelectedAndMounted() const;
+    bool ActionSaveToImageUpdate() const;
+
+    // Commands.
+    void ActionRefreshExecute();
+    void ActionAboutExecute();
+    void ActionWebSiteExecute();
+    void ActionUserManualExecute();
+    void ActionExitApplicationExecute();
 
     TConfigState ConfigState();
 
     std::wstring FLastCommandLine;
     int FCommandLineCount = 0;
     bool FQuitOnDestroy = true;
+    DWORD FRemovalTimeoutMs = 60000;
 
-    // Per-user registry values, starting at their defaults: they stay in
-    // effect when the settings key cannot be read.
+    bool FDismountDone = false;
+    std::vector<uint64_t> FRemovalEventList;
+    uint32_t FTimerCount = 0;
+    bool FShowIcon = false;
+    bool FAllowEject = false;
+    std::wstring FDataFile;
+    bool FQuitting = false;
+    bool FInitDone = false;
+    bool FIsAdministrator = false;
+    std::unique_ptr<TUserVolumeList> FUserVolumeList;
+    std::unique_ptr<TAutoStartingApps> FAutoStaringApps;
+    // Per-user registry values. The two notices are due until the user saw
+    // them, so they start true, like the values' defaults.
     bool FNoAutoLoad = false;
-    bool FShowTrayWarning = true;
     std::wstring FTempBackup;
+    bool FShowTrayWarning = true;
     bool FShowTempRootWarning = true;
     // Options of the configuration file.
     bool FAllowNonAdminModify = false;
     bool FLocalLinks = false;
-    bool FShowIcon = false;
-    bool FAllowEject = false;
-    std::wstring FDataFile;
-    std::unique_ptr<TUserVolumeList> FUserVolumeList;
-    std::unique_ptr<TAutoStartingApps> FAutoStaringApps;
+    bool FForceUnount = false;
     // Configuration files a read failed on; kept aside before they are overwritten.
     std::vector<std::wstring> FUnreadableConfigFiles;
+
+    // Components.
+    TActionList FActionList;
+    TIdleHandler FIdleUpdate;
+    TTimer FTimer;
+    std::unique_ptr<TTrayIcon> FTrayIcon;
+    TIconHandle FTrayPicture;
+    TMenuHandle FTrayMenu;
+    TMenuHandle FListMenu;
+    HMENU FLangMenu = nullptr;       // owned by the main menu
+    HMENU FTrayDiskMenu = nullptr;   // owned by the tray menu
+    HMENU FTrayHelpMenu = nullptr;   // owned by the tray menu
+    std::vector<std::wstring> FLanguageNames;
+    // The actions' English captions and hints, the keys of every translation.
+    struct TActionTexts {
+        int Id;
+        std::wstring Caption;
+        std::wstring Hint;
+    };
+    std::vector<TActionTexts> FEnglishActionTexts;
+    TAcceleratorHandle FAccelerators;
+    TImageListHandle FToolBarImageList;
+    TImageListHandle FToolBarDisabledImageList;
+    TImageListHandle FCommonImageList;
+    TImageListHandle FTrayMenuImageList;
+    TImageListHandle FViewStatusImageList;
+    std::vector<TBitmapHandle> FMenuBitmaps;
+    HWND FToolBar = nullptr;
+    HWND FListView = nullptr;
+    HWND FStatusBar = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "engine/Format.h"
 #include "engine/VirtualVolumeSDK.h"
 #include "localisation/LangClass.h"
+#include "ui/MessageLoop.h"
 #include "ui/Prompt.h"
 
 #include <commctrl.h>
@@ -124,11 +125,7 @@ int RunManager(TStartUpGuard& Guard) {
     form.Create(!GHiddenStart);
     // The window can be found now: later starts hand off to it.
     Guard.Release();
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    RunMessageLoop();
     return 0;
 }
 

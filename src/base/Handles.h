@@ -101,6 +101,11 @@ struct TImageListTraits {
     static THandle Invalid() noexcept { return nullptr; }
     static void Close(THandle h) noexcept { ImageList_Destroy(h); }
 };
+struct TAcceleratorTraits {
+    using THandle = HACCEL;
+    static THandle Invalid() noexcept { return nullptr; }
+    static void Close(THandle h) noexcept { DestroyAcceleratorTable(h); }
+};
 // Memory the system allocated with LocalAlloc for the caller (FormatMessage,
 // the security functions).
 template <typename T> struct TLocalMemoryTraits {
@@ -121,6 +126,7 @@ using TFontHandle = TUniqueHandle<TTypedGdiObjectTraits<HFONT>>;
 using TBrushHandle = TUniqueHandle<TTypedGdiObjectTraits<HBRUSH>>;
 using TBitmapHandle = TUniqueHandle<TTypedGdiObjectTraits<HBITMAP>>;
 using TImageListHandle = TUniqueHandle<TImageListTraits>;
+using TAcceleratorHandle = TUniqueHandle<TAcceleratorTraits>;
 template <typename T> using TLocalMemory = TUniqueHandle<TLocalMemoryTraits<T>>;
 
 // The device context of a window (nullptr: the screen), released at the end

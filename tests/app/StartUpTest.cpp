@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/MainGUI.h"
+#include "mainwindow/MainCommands.h"
 #include "app/StartUp.h"
 #include "engine/Common.h"
 #include "engine/EngineApi.h"
@@ -167,16 +168,18 @@ TEST_F(MainWindowTest, HasTheProductCaptionAndClass) {
 
 TEST_F(MainWindowTest, CommandLineIsKeptAndWindowStaysHidden) {
     std::wstring line = L"\"C:\\p\\NorvaxaRamDisk.exe\" /mount:all";
+    const int before = form.CommandLineCount(); // the process's own, at creation
     Send(CD_COMMAND_LINE, &line);
     EXPECT_EQ(form.LastCommandLine(), line);
-    EXPECT_EQ(form.CommandLineCount(), 1);
+    EXPECT_EQ(form.CommandLineCount(), before + 1);
     EXPECT_FALSE(form.Visible());
 }
 
 TEST_F(MainWindowTest, ShowRequestShowsAndUnknownCodesDoNothing) {
     std::wstring line = L"prog /x";
+    const int before = form.CommandLineCount();
     Send(4002, &line);
-    EXPECT_EQ(form.CommandLineCount(), 0);
+    EXPECT_EQ(form.CommandLineCount(), before);
     EXPECT_FALSE(form.Visible());
     Send(CD_SHOW_WINDOW, nullptr);
     EXPECT_TRUE(form.Visible());
@@ -317,7 +320,8 @@ TEST_F(TwoProcessTest, TwoStartsAtOnceMakeOneManager) {
     GetWindowThreadProcessId(wnd, &owner);
     EXPECT_EQ(owner, manager.Id);
     EXPECT_EQ(WaitForSingleObject(manager.Process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-    PostMessageW(wnd, WM_CLOSE, 0, 0);
+    // Closing only hides a manager; its Exit command ends it.
+    PostMessageW(wnd, WM_COMMAND, aiExitApplication, 0);
     DWORD code = 1;
     EXPECT_TRUE(manager.WaitPumping(30000, &code));
     EXPECT_EQ(code, 0u);
@@ -362,7 +366,8 @@ TEST_F(TwoProcessTest, HiddenManagerComesUpOnSecondStartAndKeepsCommandLinesHidd
     EXPECT_EQ(RunToEnd(ProgramPath()), 0u);
     EXPECT_TRUE(IsWindowVisible(wnd));
 
-    PostMessageW(wnd, WM_CLOSE, 0, 0);
+    // Closing only hides a manager; its Exit command ends it.
+    PostMessageW(wnd, WM_COMMAND, aiExitApplication, 0);
     DWORD code = 1;
     EXPECT_TRUE(first.WaitPumping(30000, &code));
     EXPECT_EQ(code, 0u);

@@ -1,0 +1,8 @@
+// The product's name as shown to the user and the maker's web addresses,
+// kept in one place.
+#pragma once
+
+inline constexpr const wchar_t* ProductTitle = L"Norvaxa RAM Disk";
+inline constexpr const wchar_t* HomePageAddress = L"https://www.norvaxa.com/";
+inline constexpr const wchar_t* SupportPageAddress = L"https://www.norvaxa.com/support/";
+inline constexpr const wchar_t* UserManualAddress = L"https://www.norvaxa.com/manual/";

@@ -1,0 +1,79 @@
+// The Help menu's language submenu and the translation pass of the main window.
+#include "app/MainGUI.h"
+#include "localisation/LangClass.h"
+#include "mainwindow/DiskListText.h"
+#include "mainwindow/MainCommands.h"
+#include "ui/ListView.h"
+#include "ui/Menu.h"
+
+namespace {
+
+// Top entries of the main menu and their English captions, in order.
+const wchar_t* const MainMenuCaptions[] = {L"&File", L"&Disk", L"&Image", L"&Tools", L"&Help"};
+constexpr int HelpMenuIndex = 4;
+
+std::wstring WithoutAmpersands(const std::wstring& Caption) {
+    std::wstring text;
+    for (wchar_t c : Caption)
+        if (c != L'&')
+            text += c;
+    return text;
+}
+
+} // namespace
+
+void TNvMainGUIForm::BuildLanguageMenu() {
+    FLanguageNames = Lang().GetLanguages();
+    TMenu menu(FLangMenu);
+    menu.Clear();
+    int ticked = -1;
+    for (size_t i = 0; i < FLanguageNames.size() && i < static_cast<size_t>(LanguageMenuMaxItems); ++i) {
+        menu.Append(LanguageMenuFirstId + static_cast<int>(i), FLanguageNames[i]);
+        if (FLanguageNames[i] == Lang().CurrLang())
+            ticked = static_cast<int>(i);
+    }
+    if (ticked >= 0)
+        LanguageMenuItemClick(ticked);
+}
+
+void TNvMainGUIForm::LanguageMenuItemClick(int Index) {
+    if (Index < 0 || static_cast<size_t>(Index) >= FLanguageNames.size())
+        return;
+    if (Lang().IsExternal())
+        Lang().LoadFromResource();
+    Lang().SetCurrLang(WithoutAmpersands(FLanguageNames[static_cast<size_t>(Index)]));
+    int last = LanguageMenuFirstId + static_cast<int>(FLanguageNames.size()) - 1;
+    CheckMenuRadioItem(FLangMenu, LanguageMenuFirstId, last, LanguageMenuFirstId + Index, MF_BYCOMMAND);
+    ApplyLanguage();
+    SaveRegistrySettings();
+}
+
+void TNvMainGUIForm::ApplyLanguage() {
+    TranslateMainWindow();
+    UpdateDisplay();
+}
+
+void TNvMainGUIForm::TranslateMainWindow() {
+    TMenu menuBar(GetMenu(Handle()));
+    for (int i = 0; i < static_cast<int>(std::size(MainMenuCaptions)); ++i)
+        menuBar.SetCaptionAt(i, Lang().GetItemName(MainMenuCaptions[i]));
+    TMenu tray(FTrayMenu.Get());
+    tray.SetCaptionAt(TrayRamDiskPosition, Lang().GetItemName(L"&RAM Disk"));
+    tray.SetCaptionAt(TrayImagePosition, Lang().GetItemName(L"Disk &Image"));
+    tray.SetCaptionAt(TrayHelpPosition, Lang().GetItemName(MainMenuCaptions[HelpMenuIndex]));
+    DrawMenuBar(Handle());
+
+    for (const TActionTexts& texts : FEnglishActionTexts) {
+        // Load Language keeps its English caption, so it can always be found.
+        if (texts.Id != aiLoadLanguage)
+            FActionList.SetCaption(texts.Id, Lang().GetItemName(texts.Caption));
+        if (!texts.Hint.empty())
+            FActionList.SetHint(texts.Id, Lang().GetItemName(texts.Hint));
+    }
+
+    TListView list(FListView);
+    list.SetGroupHeader(dgLogon, Lang().GetItemName(L"Disks mounted on logon"));
+    list.SetGroupHeader(dgBoot, Lang().GetItemName(L"Disks mounted on boot"));
+    for (int c = 0; c < dcColumnCount; ++c)
+        list.SetColumnHeader(c, Lang().GetItemName(DiskColumnHeader(static_cast<TDiskColumn>(c))));
+}

@@ -1,0 +1,385 @@
+// The main window's components: pictures, actions, tool bar, disk list,
+// status bar, main menu and the list's context menu.
+#include "app/HighDPI.h"
+#include "app/MainGUI.h"
+#include "dialogs/About.h"
+#include "dialogs/ProductInfo.h"
+#include "engine/Common.h"
+#include "localisation/LangClass.h"
+#include "mainwindow/DiskListText.h"
+#include "mainwindow/MainCommands.h"
+#include "model/Volumes.h"
+#include "res/resource.h"
+#include "ui/ListView.h"
+#include "ui/Menu.h"
+#include "ui/StatusBar.h"
+#include "ui/ToolBar.h"
+
+#include <iterator>
+
+namespace {
+
+// Which test enables an action.
+enum TEnableRule {
+    erEvenIfInitFails,
+    erAlways, // CanModify, despite the name
+    erIfSelected,
+    erIfNotEmpty,
+    erIfSelectedAndUnmounted,
+    erIfSelectedAndMounted,
+    erSaveToImage,
+};
+
+struct TActionDef {
+    TActionId Id;
+    const wchar_t* Caption;
+    const wchar_t* Hint;
+    TShortcut Shortcut;
+    int Image;
+    TEnableRule Rule;
+};
+
+// Captions and hints are the English texts; the language pass translates them.
+const TActionDef ActionDefs[] = {
+    {aiAdd, L"&Add...", L"Add a New Disk", {}, 0, erAlways},
+    {aiBootAdd, L"Add &Boot Disk...", L"Add a New Disk Mounted on Boot", {}, 0, erAlways},
+    {aiDelete, L"&Delete", L"Delete Disk", {VK_DELETE, true}, 1, erIfSelected},
+    {aiRefresh, L"&Refresh", L"Refresh Disk Display", {}, 4, erAlways},
+    {aiMount, L"&Mount", L"Mount Selected Disk", {}, 2, erIfSelectedAndUnmounted},
+    {aiUnmount, L"&Unmount", L"Unmount Selected Disk", {}, 3, erIfSelectedAndMounted},
+    {aiMountAll, L"&Mount All", L"Mount All Disks", {}, -1, erIfNotEmpty},
+    {aiUnmountAll, L"&Unmount All", L"Unmount All Disks", {}, -1, erIfNotEmpty},
+    {aiProperties, L"&Properties", L"Disk Properties", {}, -1, erIfSelected},
+    {aiBrowseVolume, L"&Browse", L"", {}, -1, erIfSelectedAndMounted},
+    {aiSaveToImage, L"Save to Image", L"Save Disk Contents to the Image", {}, 6, erSaveToImage},
+    {aiCreateImage, L"Create Image...", L"Create Image File", {}, -1, erAlways},
+    {aiMountImage, L"Mount Image...", L"Mount Image File", {}, -1, erAlways},
+    {aiUnmountImage, L"Unmount Image...", L"Unmount Image File", {}, -1, erAlways},
+    {aiExportAllDisks, L"&Export Disks", L"Export disks to a file", {}, -1, erIfNotEmpty},
+    {aiImportDisks, L"&Import Disks", L"Import disks from a file", {}, -1, erAlways},
+    {aiApps, L"&Applications...", L"", {}, -1, erAlways},
+    {aiSettings, L"&Settings...", L"", {}, -1, erAlways},
+    {aiSetTempFolder, L"&Set Windows TEMP folder...", L"", {}, -1, erAlways},
+    {aiLoadLanguage, L"Load &Language...", L"", {}, -1, erAlways},
+    {aiAbout, L"&About", L"", {}, -1, erEvenIfInitFails},
+    {aiWebSite, L"&Web-site", L"", {}, -1, erEvenIfInitFails},
+    {aiCheckForUpdates, L"Check for &Updates", L"Check for a New Version", {}, -1, erEvenIfInitFails},
+    {aiUserManual, L"User &Manual", L"Show User Manual", {VK_F1}, 5, erEvenIfInitFails},
+    {aiShowApplication, L"RAM &Disk Manager", L"", {}, -1, erEvenIfInitFails},
+    {aiExitApplication, L"&Exit", L"", {}, -1, erEvenIfInitFails},
+};
+
+// Tool bar buttons left to right; 0 is a separator 8 wide.
+const int ToolBarButtons[] = {aiBootAdd, aiDelete, aiRefresh, 0, aiMount, aiUnmount, aiSaveToImage, 0, aiUserManual};
+
+// Menus as tables: a top entry's caption and its items; 0 is a separator.
+struct TMenuDef {
+    const wchar_t* Caption;
+    std::initializer_list<int> Items;
+};
+const TMenuDef MainMenuDefs[] = {
+    {L"&File", {aiExportAllDisks, aiImportDisks}},
+    {L"&Disk",
+     {aiAdd, aiBootAdd, aiDelete, aiRefresh, 0, aiMount, aiUnmount, 0, aiMountAll, aiUnmountAll, 0, aiProperties}},
+    {L"&Image", {aiCreateImage, aiMountImage, aiUnmountImage}},
+    {L"&Tools", {aiApps, aiSettings, aiSetTempFolder}},
+    // The language submenu stands between the separator and Load Language.
+    {L"&Help", {aiAbout, aiWebSite, aiCheckForUpdates, aiUserManual, 0}},
+};
+constexpr int HelpMenuPosition = 4;
+const int ListMenuItems[] = {aiBrowseVolume, aiDelete, 0, aiMount, aiUnmount, aiSaveToImage, 0, aiProperties};
+
+const int ToolBarImageSize = 32;
+const int SmallImageSize = 16;
+
+// A strip of square pictures from the program's resources; an empty list
+// when the resource is missing.
+TImageListHandle LoadImageStrip(int ResourceId, int CellSize) {
+    TImageListHandle list(ImageList_Create(CellSize, CellSize, ILC_COLOR32, 8, 4));
+    TBitmapHandle strip(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ResourceId),
+                                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    if (list && strip)
+        ImageList_Add(list.Get(), strip.Get(), nullptr);
+    return list;
+}
+
+// A menu picture: one image of a list drawn onto a transparent 32-bit cell,
+// which menus show with its alpha channel.
+TBitmapHandle MenuBitmapOf(HIMAGELIST List, int Index) {
+    int cx = 0, cy = 0;
+    if (!List || Index < 0 || Index >= ImageList_GetImageCount(List) || !ImageList_GetIconSize(List, &cx, &cy))
+        return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = -cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    TBitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    TMemoryDC dc(CreateCompatibleDC(nullptr));
+    if (!bitmap || !dc)
+        return {};
+    HGDIOBJ old = SelectObject(dc.Get(), bitmap.Get());
+    ImageList_Draw(List, Index, dc.Get(), 0, 0, ILD_NORMAL);
+    SelectObject(dc.Get(), old);
+    return bitmap;
+}
+
+} // namespace
+
+void TNvMainGUIForm::CreateImageLists() {
+    FToolBarImageList = LoadImageStrip(IDB_TOOLBAR, ToolBarImageSize);
+    FToolBarDisabledImageList = LoadImageStrip(IDB_TOOLBAR_DISABLED, ToolBarImageSize);
+    FCommonImageList = LoadImageStrip(IDB_MENU, SmallImageSize);
+    FViewStatusImageList = LoadImageStrip(IDB_STATUS, SmallImageSize);
+
+    // The tray menu's pictures: help, the program, a RAM disk, mounted, unmounted.
+    FTrayMenuImageList.Reset(ImageList_Create(SmallImageSize, SmallImageSize, ILC_COLOR32, 5, 0));
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    auto addIcon = [&](int Id) {
+        TIconHandle icon(static_cast<HICON>(
+            LoadImageW(instance, MAKEINTRESOURCEW(Id), IMAGE_ICON, SmallImageSize, SmallImageSize, 0)));
+        ImageList_AddIcon(FTrayMenuImageList.Get(), icon.Get());
+    };
+    auto copyImage = [&](HIMAGELIST From, int Index) {
+        TIconHandle icon(ImageList_GetIcon(From, Index, ILD_NORMAL));
+        ImageList_AddIcon(FTrayMenuImageList.Get(), icon.Get());
+    };
+    copyImage(FCommonImageList.Get(), 5);
+    addIcon(IDI_MAINICON);
+    addIcon(IDI_TRAY);
+    copyImage(FViewStatusImageList.Get(), 0);
+    copyImage(FViewStatusImageList.Get(), 1);
+
+    // The tool bar's own pictures keep their size; the buttons grow instead.
+    AdjustImageListForDpi(FCommonImageList.Get(), Dpi());
+    AdjustImageListForDpi(FTrayMenuImageList.Get(), Dpi());
+    AdjustImageListForDpi(FViewStatusImageList.Get(), Dpi());
+}
+
+void TNvMainGUIForm::CreateActions() {
+    for (const TActionDef& def : ActionDefs) {
+        TAction action;
+        action.Id = def.Id;
+        action.Caption = def.Caption;
+        action.Hint = def.Hint;
+        action.Shortcut = def.Shortcut;
+        action.ImageIndex = def.Image;
+        switch (def.Rule) {
+        case erEvenIfInitFails:
+            break;
+        case erAlways:
+            action.OnUpdate = [this] { return CanModify(); };
+            break;
+        case erIfSelected:
+            action.OnUpdate = [this] { return CanModifySelection(); };
+            break;
+        case erIfNotEmpty:
+            action.OnUpdate = [this] { return ActionEnabledIfNotEmpty(); };
+            break;
+        case erIfSelectedAndUnmounted:
+            action.OnUpdate = [this] { return ActionEnabledIfSelectedAndUnmounted(); };
+            break;
+        case erIfSelectedAndMounted:
+            action.OnUpdate = [this] { return ActionEnabledIfSelectedAndMounted(); };
+            break;
+        case erSaveToImage:
+            action.OnUpdate = [this] { return ActionSaveToImageUpdate(); };
+            break;
+        }
+        FEnglishActionTexts.push_back({def.Id, def.Caption, def.Hint});
+        FActionList.Add(std::move(action));
+    }
+    auto bind = [this](int Id, void (TNvMainGUIForm::*Handler)()) {
+        FActionList.Find(Id)->OnExecute = [this, Handler] { (this->*Handler)(); };
+    };
+    bind(aiRefresh, &TNvMainGUIForm::ActionRefreshExecute);
+    bind(aiAbout, &TNvMainGUIForm::ActionAboutExecute);
+    bind(aiWebSite, &TNvMainGUIForm::ActionWebSiteExecute);
+    bind(aiUserManual, &TNvMainGUIForm::ActionUserManualExecute);
+    bind(aiShowApplication, &TNvMainGUIForm::ShowMainWindow);
+    bind(aiExitApplication, &TNvMainGUIForm::ActionExitApplicationExecute);
+    SetActionList(&FActionList);
+    FAccelerators = FActionList.CreateAccelerators();
+    SetAccelerators(Handle(), FAccelerators.Get());
+}
+
+void TNvMainGUIForm::CreateControls() {
+    const TControlSpec controls[] = {
+        {TControlKind::ckToolBar, MainToolBarId, 0, 0, 0, 0, L"", CCS_NODIVIDER},
+        {TControlKind::ckListView, MainListViewId, 0, 0, 10, 10, L"", LVS_SINGLESEL},
+        {TControlKind::ckStatusBar, StatusBarId, 0, 0, 0, 0},
+    };
+    AddControls(controls);
+    FToolBar = Item(MainToolBarId).Handle();
+    FListView = Item(MainListViewId).Handle();
+    FStatusBar = Item(StatusBarId).Handle();
+
+    TToolBar bar(FToolBar);
+    bar.Initialise(Scale(50), Scale(40));
+    bar.SetImageLists(FToolBarImageList.Get(), FToolBarDisabledImageList.Get());
+    for (int id : ToolBarButtons) {
+        if (id == 0)
+            bar.AddSeparator(Scale(8));
+        else
+            bar.AddButton(id, FActionList.Find(id)->ImageIndex);
+    }
+    bar.AutoSize();
+    FActionList.BindToolBar(FToolBar);
+
+    TListView list(FListView);
+    list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    list.SetImageList(FViewStatusImageList.Get());
+    for (int c = 0; c < dcColumnCount; ++c)
+        list.AddColumn(DiskColumnHeader(static_cast<TDiskColumn>(c)));
+    list.EnableGroupView(true);
+    list.AddGroup(dgLogon, L"Disks mounted on logon");
+    list.AddGroup(dgBoot, L"Disks mounted on boot");
+
+    TStatusBar status(FStatusBar);
+    status.SetPanels({Scale(150), Scale(150), Scale(50)});
+
+    RECT client = Window().ClientRect();
+    OnSize({SIZE_RESTORED, client.right, client.bottom});
+}
+
+void TNvMainGUIForm::CreateMenus() {
+    TMenuHandle mainMenu(CreateMenu());
+    for (const TMenuDef& def : MainMenuDefs) {
+        TMenu sub(CreatePopupMenu());
+        for (int id : def.Items) {
+            if (id == 0)
+                sub.AppendSeparator();
+            else
+                sub.Append(id, FActionList.Find(id)->Caption);
+        }
+        TMenu(mainMenu.Get()).AppendSubMenu(sub.Handle(), def.Caption);
+    }
+    // Help: the language submenu, then Load Language.
+    TMenu help(TMenu(mainMenu.Get()).SubMenuAt(HelpMenuPosition));
+    FLangMenu = CreatePopupMenu();
+    help.AppendSubMenu(FLangMenu, L"Language");
+    help.Append(aiLoadLanguage, FActionList.Find(aiLoadLanguage)->Caption);
+    SetMenu(Handle(), mainMenu.Release());
+
+    FListMenu.Reset(CreatePopupMenu());
+    TMenu listMenu(FListMenu.Get());
+    for (int id : ListMenuItems) {
+        if (id == 0)
+            listMenu.AppendSeparator();
+        else
+            listMenu.Append(id, FActionList.Find(id)->Caption);
+    }
+
+    // The tray menu: show (default, bold), the disks, the image commands,
+    // help and quit.
+    FTrayMenu.Reset(CreatePopupMenu());
+    TMenu tray(FTrayMenu.Get());
+    tray.Append(aiShowApplication, L"");
+    tray.SetDefaultItem(aiShowApplication);
+    tray.AppendSeparator();
+    FTrayDiskMenu = CreatePopupMenu();
+    tray.AppendSubMenu(FTrayDiskMenu, L"&RAM Disk");
+    TMenu image(CreatePopupMenu());
+    for (int id : {aiCreateImage, aiMountImage, aiUnmountImage})
+        image.Append(id, L"");
+    tray.AppendSubMenu(image.Handle(), L"Disk &Image");
+    tray.AppendSeparator();
+    FTrayHelpMenu = CreatePopupMenu();
+    TMenu trayHelp(FTrayHelpMenu);
+    for (int id : {aiAbout, aiUserManual, aiCheckForUpdates, aiWebSite})
+        trayHelp.Append(id, L"");
+    tray.AppendSubMenu(FTrayHelpMenu, L"&Help");
+    tray.Append(aiExitApplication, L"");
+
+    // Pictures beside the items of actions that have one, and the tray's own.
+    HMENU menuBar = GetMenu(Handle());
+    for (const TActionDef& def : ActionDefs) {
+        if (def.Image < 0)
+            continue;
+        TBitmapHandle& bitmap = FMenuBitmaps.emplace_back(MenuBitmapOf(FCommonImageList.Get(), def.Image));
+        for (HMENU m : {menuBar, FListMenu.Get()})
+            for (int pos = 0, n = GetMenuItemCount(m); pos < n; ++pos) {
+                TMenu top(m);
+                if (HMENU sub = top.SubMenuAt(pos))
+                    TMenu(sub).SetImage(def.Id, bitmap.Get());
+                else
+                    top.SetImage(def.Id, bitmap.Get());
+            }
+    }
+    auto trayImage = [&](TMenu Menu, int Id, int Image) {
+        Menu.SetImage(Id, FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), Image)).Get());
+    };
+    trayImage(tray, aiShowApplication, tiProgram);
+    trayImage(trayHelp, aiUserManual, tiHelp);
+    tray.SetImageAt(TrayRamDiskPosition,
+                    FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiRamDisk)).Get());
+    tray.SetImageAt(TrayHelpPosition, FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiHelp)).Get());
+
+    FActionList.BindMenu(menuBar);
+    FActionList.BindMenu(FListMenu.Get());
+    FActionList.BindMenu(FTrayMenu.Get());
+    DrawMenuBar(Handle());
+}
+
+void TNvMainGUIForm::OnSize(const TSizeArgs& Args) {
+    if (!FToolBar || Args.Kind == SIZE_MINIMIZED)
+        return;
+    TToolBar(FToolBar).AutoSize();
+    TStatusBar(FStatusBar).AutoSize();
+    int top = TWindow(FToolBar).RectInParent().bottom;
+    int bottom = TWindow(FStatusBar).RectInParent().top;
+    TWindow(FListView).Move(0, top, Args.Width, std::max(0, bottom - top));
+}
+
+LRESULT TNvMainGUIForm::OnNotify(const NMHDR& Header) {
+    if (Header.hwndFrom == FListView && Header.code == NM_DBLCLK)
+        MainListViewDblClick();
+    return 0;
+}
+
+bool TNvMainGUIForm::OnCommand(const TCommandArgs& Args) {
+    if (Args.Id >= LanguageMenuFirstId && Args.Id < LanguageMenuFirstId + LanguageMenuMaxItems) {
+        LanguageMenuItemClick(Args.Id - LanguageMenuFirstId);
+        return true;
+    }
+    return false;
+}
+
+void TNvMainGUIForm::OnContextMenu(const TContextMenuArgs& Args) {
+    if (Args.Target == FListView)
+        ShowListContextMenu(Args);
+}
+
+void TNvMainGUIForm::ShowListContextMenu(const TContextMenuArgs& Args) {
+    POINT pos = Args.Pos;
+    if (Args.FromKeyboard) {
+        // Below the selected row, or at the list's corner without one.
+        TListView list(FListView);
+        int selected = list.SelectedIndex();
+        RECT r = selected >= 0 ? list.ItemRect(selected) : list.ClientRect();
+        pos = {r.left + Scale(8), selected >= 0 ? r.bottom : r.top + Scale(8)};
+        ClientToScreen(FListView, &pos);
+    }
+    FActionList.UpdateAll();
+    TrackPopupMenu(FListMenu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, pos.x, pos.y, 0, Handle(), nullptr);
+}
+
+void TNvMainGUIForm::ActionRefreshExecute() {
+    UpdateDisplay();
+}
+
+void TNvMainGUIForm::ActionAboutExecute() {
+    TAboutForm about(GetExeVersion(), [](HWND Owner, const std::wstring& Address) { OpenDocument(Owner, Address); });
+    about.Execute(Handle());
+}
+
+void TNvMainGUIForm::ActionWebSiteExecute() {
+    OpenDocument(Handle(), HomePageAddress);
+}
+
+void TNvMainGUIForm::ActionUserManualExecute() {
+    OpenDocument(Handle(), UserManualAddress);
+}

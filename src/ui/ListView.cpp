@@ -1,0 +1,150 @@
+#include "ui/ListView.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "ui/Dpi.h"
+
+namespace {
+// Room around a header's text at 96 dpi: its margins and the divider.
+constexpr int HeaderTextPadding = 16;
+} // namespace
+
+int TListView::AddColumn(const std::wstring& Header, int Width) const {
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.pszText = const_cast<wchar_t*>(Header.c_str());
+    col.cx = Width < 0 ? 50 : Width;
+    int index = static_cast<int>(
+        Send(LVM_INSERTCOLUMNW, static_cast<WPARAM>(ColumnCount()), reinterpret_cast<LPARAM>(&col)));
+    if (Width < 0)
+        Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index), Width);
+    return index;
+}
+
+int TListView::ColumnCount() const {
+    HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));
+    return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+void TListView::SetColumnHeader(int Column, const std::wstring& Header) const {
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = const_cast<wchar_t*>(Header.c_str());
+    Send(LVM_SETCOLUMNW, static_cast<WPARAM>(Column), reinterpret_cast<LPARAM>(&col));
+}
+
+std::wstring TListView::ColumnHeader(int Column) const {
+    wchar_t text[256] = {};
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = text;
+    col.cchTextMax = static_cast<int>(std::size(text));
+    Send(LVM_GETCOLUMNW, static_cast<WPARAM>(Column), reinterpret_cast<LPARAM>(&col));
+    return text;
+}
+
+void TListView::AutoSizeColumns() const {
+    // The header's own measure stretches the last column over the rest of the
+    // list and, on some systems, ignores the header text of an empty list; so
+    // the wider of contents and header text is worked out here.
+    const int count = ColumnCount();
+    const bool empty = Count() == 0;
+    const int padding = Scale(HeaderTextPadding);
+    for (int i = 0; i < count; ++i) {
+        int contents = 0;
+        if (!empty) {
+            Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), LVSCW_AUTOSIZE);
+            contents = ColumnWidth(i);
+        }
+        std::wstring header = ColumnHeader(i);
+        int headerWidth =
+            static_cast<int>(Send(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(header.c_str()))) + padding;
+        Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), std::max(contents, headerWidth));
+    }
+}
+
+void TListView::AddGroup(int GroupId, const std::wstring& Header) const {
+    LVGROUP group{};
+    group.cbSize = sizeof(group);
+    group.mask = LVGF_HEADER | LVGF_GROUPID;
+    group.pszHeader = const_cast<wchar_t*>(Header.c_str());
+    group.iGroupId = GroupId;
+    Send(LVM_INSERTGROUP, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&group));
+}
+
+void TListView::SetGroupHeader(int GroupId, const std::wstring& Header) const {
+    LVGROUP group{};
+    group.cbSize = sizeof(group);
+    group.mask = LVGF_HEADER;
+    group.pszHeader = const_cast<wchar_t*>(Header.c_str());
+    Send(LVM_SETGROUPINFO, static_cast<WPARAM>(GroupId), reinterpret_cast<LPARAM>(&group));
+}
+
+int TListView::AddItem(const std::wstring& Caption, int Image, int GroupId) const {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = Count();
+    item.pszText = const_cast<wchar_t*>(Caption.c_str());
+    if (Image >= 0) {
+        item.mask |= LVIF_IMAGE;
+        item.iImage = Image;
+    }
+    if (GroupId >= 0) {
+        item.mask |= LVIF_GROUPID;
+        item.iGroupId = GroupId;
+    }
+    return static_cast<int>(Send(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+void TListView::SetSubItem(int Index, int Column, const std::wstring& Text) const {
+    LVITEMW item{};
+    item.iSubItem = Column;
+    item.pszText = const_cast<wchar_t*>(Text.c_str());
+    Send(LVM_SETITEMTEXTW, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&item));
+}
+
+std::wstring TListView::ItemText(int Index, int Column) const {
+    // The list view answers how many characters it copied, never how many it has: grow and retry.
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        LVITEMW item{};
+        item.iSubItem = Column;
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(buffer.size());
+        auto got = static_cast<size_t>(
+            Send(LVM_GETITEMTEXTW, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&item)));
+        if (got + 1 < buffer.size())
+            return std::wstring(buffer.data(), got);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+int TListView::ItemImage(int Index) const {
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = Index;
+    return Send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) ? item.iImage : -1;
+}
+
+int TListView::ItemGroup(int Index) const {
+    LVITEMW item{};
+    item.mask = LVIF_GROUPID;
+    item.iItem = Index;
+    return Send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) ? item.iGroupId : -1;
+}
+
+void TListView::SetSelected(int Index, bool Value) const {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = Value ? LVIS_SELECTED | LVIS_FOCUSED : 0;
+    Send(LVM_SETITEMSTATE, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&item));
+}
+
+RECT TListView::ItemRect(int Index) const {
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    Send(LVM_GETITEMRECT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&r));
+    return r;
+}

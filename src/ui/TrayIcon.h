@@ -1,0 +1,47 @@
+// The program's icon in the notification area: picture, tooltip, balloon,
+// and the callback message WM_TRAYICON to its owner window.
+#pragma once
+
+#include <windows.h>
+#include <string>
+
+enum class TBalloonKind { bkNone, bkInfo, bkWarning, bkError };
+
+class TTrayIcon {
+public:
+    // Limits of the notification area, in UTF-16 units without the final zero.
+    static constexpr size_t MaxTipChars = 127;
+    static constexpr size_t MaxBalloonTitleChars = 63;
+    static constexpr size_t MaxBalloonTextChars = 255;
+
+    TTrayIcon(HWND Owner, UINT Id = 1);
+    ~TTrayIcon();
+    TTrayIcon(const TTrayIcon&) = delete;
+    TTrayIcon& operator=(const TTrayIcon&) = delete;
+
+    void SetIcon(HICON Icon);
+    // Longer tips are cut to what the system shows.
+    void SetHint(const std::wstring& Hint);
+    const std::wstring& Hint() const { return FHint; }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    void ShowBalloon(const std::wstring& Title, const std::wstring& Text, TBalloonKind Kind,
+                     UINT TimeoutMs = 10000);
+    // The taskbar was (re)started: the icon is added again when it should show.
+    void TaskbarCreated();
+
+    // The message Explorer sends to every top-level window when the taskbar starts.
+    static UINT TaskbarCreatedMessage();
+    // Text cut to at most MaxChars units, never between the halves of a surrogate pair.
+    static std::wstring CutText(const std::wstring& Text, size_t MaxChars);
+
+private:
+    void Notify(DWORD Message, UINT Flags);
+
+    HWND FOwner;
+    UINT FId;
+    HICON FIcon = nullptr;
+    std::wstring FHint;
+    bool FVisible = false;
+    bool FAdded = false;
+};

@@ -1,0 +1,163 @@
+// NorvaxaGallery.exe: opens one of the program's windows on its own, so the
+// screenshot script can render every window without driving the manager.
+//
+//   NorvaxaGallery.exe <window> [language] [rect-file]
+//
+// Once the window is up, the screen rectangle covering this program's
+// visible windows is written to rect-file ("x y width height"); a few
+// seconds later the program ends by itself.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "dialogs/About.h"
+#include "dialogs/BusyDialog.h"
+#include "dialogs/ProductInfo.h"
+#include "localisation/LangClass.h"
+#include "ui/Form.h"
+#include "ui/MessageLoop.h"
+#include "ui/Prompt.h"
+#include "version.h"
+
+namespace {
+
+std::wstring GRectFile;
+
+BOOL CALLBACK AddVisible(HWND Wnd, LPARAM Union) {
+    if (IsWindowVisible(Wnd)) {
+        RECT r;
+        GetWindowRect(Wnd, &r);
+        auto* u = reinterpret_cast<RECT*>(Union);
+        UnionRect(u, u, &r);
+    }
+    return TRUE;
+}
+
+void CALLBACK WriteRect(HWND, UINT, UINT_PTR Timer, DWORD) {
+    KillTimer(nullptr, Timer);
+    RECT u{};
+    EnumThreadWindows(GetCurrentThreadId(), &AddVisible, reinterpret_cast<LPARAM>(&u));
+    if (!GRectFile.empty()) {
+        FILE* f = _wfopen(GRectFile.c_str(), L"w");
+        if (f) {
+            fprintf(f, "%ld %ld %ld %ld\n", u.left, u.top, u.right - u.left, u.bottom - u.top);
+            fclose(f);
+        }
+    }
+}
+
+void CALLBACK EndProgram(HWND, UINT, UINT_PTR, DWORD) {
+    ExitProcess(0);
+}
+
+std::wstring Tr(const wchar_t* Text) {
+    return Lang().GetItemName(Text);
+}
+
+std::wstring Fill(std::wstring Pattern, const wchar_t* Placeholder, const std::wstring& Value) {
+    size_t at = Pattern.find(Placeholder);
+    if (at != std::wstring::npos)
+        Pattern.replace(at, wcslen(Placeholder), Value);
+    return Pattern;
+}
+
+int Box(const std::wstring& Text, UINT Flags) {
+    return Prompt().ShowMessageBox(nullptr, Text, ProductTitle, Flags);
+}
+
+// A stand-in for the main window under the busy indicator.
+class TOwnerForm : public TForm {
+public:
+    void Create() {
+        TFormSpec spec{L"TGalleryOwner", ProductTitle};
+        spec.Style = WS_OVERLAPPEDWINDOW;
+        spec.ExStyle = 0;
+        spec.ClientWidth = 507;
+        spec.ClientHeight = 408;
+        spec.Position = TFormPosition::fpScreenCenter;
+        CreateForm(spec, nullptr);
+    }
+};
+
+const std::map<std::wstring, std::function<void()>>& Windows() {
+    static const std::map<std::wstring, std::function<void()>> windows{
+        {L"about",
+         [] {
+             TAboutForm about(std::to_wstring(NORVAXA_VERSION_MAJOR) + L"." +
+                                  std::to_wstring(NORVAXA_VERSION_MINOR) + L"." +
+                                  std::to_wstring(NORVAXA_VERSION_PATCH),
+                              {});
+             about.Execute(nullptr);
+         }},
+        {L"busy",
+         [] {
+             TOwnerForm owner;
+             owner.Create();
+             ShowWindow(owner.Handle(), SW_SHOW);
+             UpdateWindow(owner.Handle());
+             TProgressWindow busy(owner.Handle());
+             busy.SetLabelText(Tr(L"Mounting..."));
+             RunMessageLoop();
+         }},
+        {L"msg-error",
+         [] {
+             Box(Fill(Tr(L"Unable to dismount volume %s"), L"%s", L"R:") +
+                     L"\n32 The process cannot access the file because it is being used by another process.",
+                 MB_OK | MB_ICONERROR);
+         }},
+        {L"msg-warning",
+         [] { Box(Tr(L"One or more volumes could not be mounted."), MB_OK | MB_ICONWARNING); }},
+        {L"msg-info",
+         [] { Box(Tr(L"All RAM disks have been mounted successfully"), MB_OK | MB_ICONINFORMATION); }},
+        {L"msg-confirm",
+         [] {
+             Box(Fill(Tr(L"There are %d logon-time RAM disks mounted. If you quit the application now, they "
+                         L"will be "
+                         L"immediately dismounted."),
+                      L"%d", L"2") +
+                     L"\n\n" + Tr(L"Please confirm dismounting all these RAM disks."),
+                 MB_OKCANCEL | MB_ICONQUESTION);
+         }},
+        {L"msg-optout",
+         [] {
+             bool checked = false;
+             Prompt().MessageWithCheckBox(
+                 nullptr,
+                 Tr(L"The application will remain running in the system tray. In order to "
+                    L"quit it choose 'Quit' from the popup menu."),
+                 ProductTitle, MB_ICONINFORMATION, Tr(L"Don't show this again"), checked);
+         }},
+    };
+    return windows;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argc < 2 || !Windows().count(argv[1])) {
+        std::wstring names;
+        for (auto& [name, show] : Windows())
+            names += name + L" ";
+        fwprintf(stderr, L"usage: NorvaxaGallery <window> [language] [rect-file]\nwindows: %ls\n",
+                 names.c_str());
+        return 2;
+    }
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    Lang();
+    if (argc > 2)
+        Lang().SetCurrLang(argv[2]);
+    if (argc > 3)
+        GRectFile = argv[3];
+    SetTimer(nullptr, 0, 1500, &WriteRect);
+    SetTimer(nullptr, 0, 6000, &EndProgram);
+    Windows().at(argv[1])();
+    return 0;
+}

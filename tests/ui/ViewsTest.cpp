@@ -1,0 +1,103 @@
+// The control views read back what they were given: list view rows, groups
+// and selection, status panels, combo items; a timer fires its handler.
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+#include "ui/Dpi.h"
+#include "ui/ListView.h"
+#include "ui/StatusBar.h"
+#include "ui/Timer.h"
+#include "ui/UiTestSupport.h"
+
+namespace {
+
+using enum TControlKind;
+
+constexpr int ListId = 10;
+constexpr int StatusId = 11;
+constexpr int ComboId = 12;
+
+const TControlSpec Controls[] = {
+    {ckListView, ListId, 0, 30, 300, 150},
+    {ckComboList, ComboId, 0, 0, 120, 21},
+    {ckStatusBar, StatusId, 0, 0, 0, 0},
+};
+
+struct ViewsTest : testing::Test {
+    void SetUp() override {
+        SetScreenDpiForTests(96);
+        form.Create(Controls, 300, 200);
+    }
+    void TearDown() override { SetScreenDpiForTests(0); }
+    TTableForm form;
+};
+
+TEST_F(ViewsTest, ListViewKeepsRowsImagesAndSelection) {
+    TListView list = form.Item<TListView>(ListId);
+    list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    list.EnableGroupView(true);
+    list.AddGroup(0, L"Disks mounted on logon");
+    list.AddGroup(1, L"Disks mounted on boot");
+    list.AddColumn(L"Letter");
+    list.AddColumn(L"Image File");
+    EXPECT_EQ(list.ColumnCount(), 2);
+    // Longer than the first buffer the reader tries.
+    std::wstring longPath = L"C:\\" + std::wstring(600, L'x') + L".img";
+    struct TRow {
+        const wchar_t* Letter;
+        int Group;
+        int Image;
+        std::wstring Path;
+    } rows[] = {{L"R:", 0, 0, L""}, {L"S:", 1, 1, longPath}, {L"T:", 0, 1, L"D:\\t.img"}};
+    for (const TRow& r : rows) {
+        int index = list.AddItem(r.Letter, r.Image, r.Group);
+        list.SetSubItem(index, 1, r.Path);
+    }
+    list.AutoSizeColumns();
+    ASSERT_EQ(list.Count(), 3);
+    // Rows keep their order whatever the grouped display shows.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list.ItemText(i), rows[i].Letter);
+        EXPECT_EQ(list.ItemText(i, 1), rows[i].Path);
+        // Wine's list view keeps no group ids (it draws no groups), so they are not read back here.
+        EXPECT_EQ(list.ItemImage(i), rows[i].Image);
+    }
+    EXPECT_EQ(list.SelectedIndex(), -1);
+    list.SetSelected(1);
+    EXPECT_EQ(list.SelectedIndex(), 1);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.SelectedIndex(), -1);
+}
+
+TEST_F(ViewsTest, StatusPanelsAndComboItems) {
+    TStatusBar status = form.Item<TStatusBar>(StatusId);
+    status.SetPanels({150, 150, 50});
+    EXPECT_EQ(status.PanelCount(), 3);
+    status.SetPanelText(0, L"2 RAM disks mounted");
+    status.SetPanelText(1, L"1024 MB memory free");
+    EXPECT_EQ(status.PanelText(0), L"2 RAM disks mounted");
+    EXPECT_EQ(status.PanelText(1), L"1024 MB memory free");
+    EXPECT_EQ(status.PanelText(2), L"");
+
+    TComboBox combo = form.Item<TComboBox>(ComboId);
+    for (const wchar_t* fs : {L"RAW", L"FAT", L"FAT32", L"NTFS"})
+        combo.AddItem(fs);
+    combo.SetItemIndex(3);
+    EXPECT_EQ(combo.Count(), 4);
+    EXPECT_EQ(combo.ItemIndex(), 3);
+    EXPECT_EQ(combo.ItemText(2), L"FAT32");
+}
+
+TEST_F(ViewsTest, TimerRunsItsHandlerUntilDisabled) {
+    int ticks = 0;
+    TTimer timer(form, 7, 10, [&] { ++ticks; });
+    EXPECT_TRUE(WaitFor([&] { return ticks >= 2; }, 5000));
+    timer.SetEnabled(false);
+    PumpMessages(0);
+    int stopped = ticks;
+    PumpMessages(100);
+    EXPECT_EQ(ticks, stopped);
+}
+
+} // namespace
