@@ -54,8 +54,7 @@ HWND WaitVisible(const wchar_t* className, double timeoutMs) {
 }
 
 void Close(HWND wnd, HANDLE process) {
-    if (wnd)
-    {
+    if (wnd) {
         // Closing only hides the manager to the tray; its Exit command ends it.
         // The minimal program has no such command and ends on the close.
         PostMessageW(wnd, WM_COMMAND, aiExitApplication, 0);
