@@ -13,14 +13,20 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "app/MainGUI.h"
 #include "dialogs/About.h"
 #include "dialogs/BusyDialog.h"
 #include "dialogs/ProductInfo.h"
 #include "localisation/LangClass.h"
+#include "mainwindow/MainCommands.h"
+#include "model/Volumes.h"
 #include "ui/Form.h"
+#include "ui/ListView.h"
 #include "ui/MessageLoop.h"
+#include "ui/Messages.h"
 #include "ui/Prompt.h"
 #include "version.h"
 
@@ -84,6 +90,58 @@ public:
     }
 };
 
+// The real main window with two disks, R mounted and S not, against the
+// stand-in engine; nothing is written to the configuration file.
+std::unique_ptr<TNvMainGUIForm> MainWindowWithTwoDisks(bool Show) {
+    auto form = std::make_unique<TNvMainGUIForm>();
+    form->SetQuitOnDestroy(false);
+    form->Create(Show);
+    const struct {
+        wchar_t Letter;
+        uint64_t SizeMB;
+        TFileSystemType FileSystem;
+        bool Mount;
+    } disks[] = {{L'R', 512, fsNTFS, true}, {L'S', 64, fsFAT32, false}};
+    for (const auto& d : disks) {
+        auto disk = std::make_unique<TLogonVolume>();
+        disk->SetLetter(d.Letter);
+        disk->SetSize(d.SizeMB * 1048576);
+        disk->SetFileSystem(d.FileSystem);
+        TUserVolume* added = disk.get();
+        form->UserVolumeList()->Add(std::move(disk));
+        if (d.Mount) {
+            try {
+                added->Mount();
+            } catch (const Exception&) {
+            }
+        }
+    }
+    form->UpdateDisplay();
+    return form;
+}
+
+// Keys posted before a popup menu opens are read by the menu's own loop.
+void PostKeys(HWND Target, std::initializer_list<UINT> Keys) {
+    for (UINT key : Keys) {
+        PostMessageW(Target, WM_KEYDOWN, key, 0);
+        PostMessageW(Target, WM_KEYUP, key, 0);
+    }
+}
+
+// The engine's volumes end with the window: the next run finds the letters free.
+void DismountAll(TNvMainGUIForm& Form) {
+    for (const auto& disk : *Form.UserVolumeList())
+        try {
+            disk->Dismount(true);
+        } catch (const Exception&) {
+        }
+}
+
+void CALLBACK CloseMenus(HWND, UINT, UINT_PTR Timer, DWORD) {
+    KillTimer(nullptr, Timer);
+    EndMenu();
+}
+
 const std::map<std::wstring, std::function<void()>>& Windows() {
     static const std::map<std::wstring, std::function<void()>> windows{
         {L"about",
@@ -103,6 +161,31 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
              TProgressWindow busy(owner.Handle());
              busy.SetLabelText(Tr(L"Mounting..."));
              RunMessageLoop();
+         }},
+        {L"main-context-menu",
+         [] {
+             auto form = MainWindowWithTwoDisks(true);
+             UpdateWindow(form->Handle());
+             TListView list(form->ListViewHandle());
+             list.SetSelected(0);
+             SetTimer(nullptr, 0, 5000, &CloseMenus);
+             RECT row = list.ItemRect(0);
+             POINT at{row.left + 60, row.bottom};
+             ClientToScreen(form->ListViewHandle(), &at);
+             SendMessageW(form->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form->ListViewHandle()),
+                          MAKELPARAM(at.x, at.y));
+             DismountAll(*form);
+         }},
+        {L"tray-menu",
+         [] {
+             auto form = MainWindowWithTwoDisks(false);
+             // The menu opens at the cursor: somewhere with room below and right.
+             SetCursorPos(200, 120);
+             // Down to the RAM Disk entry, into it, and into the first disk.
+             PostKeys(form->Handle(), {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT});
+             SetTimer(nullptr, 0, 5000, &CloseMenus);
+             SendMessageW(form->Handle(), WM_TRAYICON, 1, WM_RBUTTONUP);
+             DismountAll(*form);
          }},
         {L"msg-error",
          [] {
