@@ -93,7 +93,9 @@ int wmain() {
         if (!form->MountDisk(r))
             return 1;
         GRemovedAt = 0;
-        if (!form->UnmountDisk(r, false))
+        // The dismount itself, without the configuration write and the list
+        // rebuild that the Unmount command adds after it.
+        if (!form->DismountDisk(r))
             return 1;
         const double end = NowMs();
         if (GRemovedAt > 0)

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/MainGUI.h"
+#include "app/StartUp.h"
 #include "dialogs/About.h"
 #include "dialogs/BusyDialog.h"
 #include "dialogs/ProductInfo.h"
@@ -128,13 +129,16 @@ void PostKeys(HWND Target, std::initializer_list<UINT> Keys) {
     }
 }
 
-// The engine's volumes end with the window: the next run finds the letters free.
-void DismountAll(TNvMainGUIForm& Form) {
-    for (const auto& disk : *Form.UserVolumeList())
+// The engine's volumes and the configuration file end with the window, so
+// the next run, and the real program's picture, start from nothing.
+void EndMainWindow(std::unique_ptr<TNvMainGUIForm> Form) {
+    for (const auto& disk : *Form->UserVolumeList())
         try {
             disk->Dismount(true);
         } catch (const Exception&) {
         }
+    Form.reset();
+    DeleteFileW(GetDataFilePath().c_str());
 }
 
 void CALLBACK CloseMenus(HWND, UINT, UINT_PTR Timer, DWORD) {
@@ -174,7 +178,7 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
              ClientToScreen(form->ListViewHandle(), &at);
              SendMessageW(form->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form->ListViewHandle()),
                           MAKELPARAM(at.x, at.y));
-             DismountAll(*form);
+             EndMainWindow(std::move(form));
          }},
         {L"tray-menu",
          [] {
@@ -185,7 +189,7 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
              PostKeys(form->Handle(), {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT});
              SetTimer(nullptr, 0, 5000, &CloseMenus);
              SendMessageW(form->Handle(), WM_TRAYICON, 1, WM_RBUTTONUP);
-             DismountAll(*form);
+             EndMainWindow(std::move(form));
          }},
         {L"msg-error",
          [] {
