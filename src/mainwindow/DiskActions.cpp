@@ -22,15 +22,17 @@ std::wstring DriveText(wchar_t Letter) {
 
 std::wstring OpenFilesQuestion(const std::wstring& Drive) {
     return FormatText(
-        Tr(L"Unable to dismount volume %s Perhaps it contains open files or is locked. Force dismount?"), {Drive});
+        Tr(L"Unable to dismount volume %s Perhaps it contains open files or is locked. Force dismount?"),
+        {Drive});
 }
 
 // A failed save is not the same as a locked volume: forcing the dismount now
 // throws away what the image did not get, and the user must know that.
 std::wstring SaveFailedQuestion(const std::wstring& Drive, const std::wstring& EngineMessage) {
-    return FormatText(Tr(L"The contents of volume %s could not be saved to its image file."), {Drive}) + L"\r\n" +
-           EngineMessage + L"\r\n\r\n" +
-           Tr(L"If you force the dismount, everything not saved to the image file will be lost. Force dismount?");
+    return FormatText(Tr(L"The contents of volume %s could not be saved to its image file."), {Drive}) +
+           L"\r\n" + EngineMessage + L"\r\n\r\n" +
+           Tr(L"If you force the dismount, everything not saved to the image file will be lost. Force "
+              L"dismount?");
 }
 
 } // namespace
@@ -48,7 +50,8 @@ wchar_t TNvMainGUIForm::FirstFreeLetter() const {
 void TNvMainGUIForm::CheckNotExternallyMounted(const TUserVolume& Disk) const {
     const auto* logon = dynamic_cast<const TLogonVolume*>(&Disk);
     if (logon && logon->ExternalMount())
-        throw ENotPermitted(Tr(L"You cannot perform this operation on a disk currently mounted by another user"));
+        throw ENotPermitted(
+            Tr(L"You cannot perform this operation on a disk currently mounted by another user"));
 }
 
 bool TNvMainGUIForm::EditDiskDialog(TUserVolume& Disk, bool Editing) {
@@ -110,11 +113,12 @@ void TNvMainGUIForm::EditDiskProperties(TUserVolume& Disk) {
         SaveConfig(csSettings);
         UpdateDisplay();
         if (Disk.Mounted() &&
-            ConfirmBox(Tr(L"Would you like to remount the disk now to apply the changes?") + L"\r\n\r\n" +
-                           Tr(L"This will cause the disk to be unmounted and then mounted again with the new "
-                              L"settings. Unless the disk is associated with an image file, all its content will "
-                              L"be lost."),
-                       MB_ICONQUESTION)) {
+            ConfirmBox(
+                Tr(L"Would you like to remount the disk now to apply the changes?") + L"\r\n\r\n" +
+                    Tr(L"This will cause the disk to be unmounted and then mounted again with the new "
+                       L"settings. Unless the disk is associated with an image file, all its content will "
+                       L"be lost."),
+                MB_ICONQUESTION)) {
             if (UnmountDisk(Disk, false))
                 MountDisk(Disk);
         }

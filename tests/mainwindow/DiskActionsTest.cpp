@@ -28,13 +28,14 @@ std::string DiskItem(char Letter, int SizeMB, bool Mountable, const std::string&
 }
 
 std::string Config(const std::string& Disks, const std::string& Options = {}) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ramdisk><config>" + Options + "</config><mount>" + Disks +
-           "</mount></ramdisk>\n";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ramdisk><config>" + Options + "</config><mount>" +
+           Disks + "</mount></ramdisk>\n";
 }
 
 std::string ReadFileText(const std::wstring& Path) {
     std::string text;
-    HANDLE file = CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return text;
     char buffer[4096];
@@ -99,7 +100,6 @@ void Witness() {
     GWitness.BusyAtCall.push_back(BusyWindowShown());
     GWitness.SuspendedAtCall.push_back(GActions && GActions->Suspended());
 }
-
 
 class DiskActionsTest : public testing::Test {
 protected:
@@ -223,7 +223,8 @@ TEST_P(ForceQuestionTest, AnswerDecides) {
 
     std::vector<std::wstring> texts = PromptTexts();
     ASSERT_EQ(texts.size(), c.SecondBoxReportsFailure ? 2u : 1u);
-    EXPECT_EQ(texts[0], L"Unable to dismount volume R: Perhaps it contains open files or is locked. Force dismount?");
+    EXPECT_EQ(texts[0],
+              L"Unable to dismount volume R: Perhaps it contains open files or is locked. Force dismount?");
     EXPECT_EQ(TestPrompt().Calls()[0].Flags, static_cast<UINT>(MB_OKCANCEL | MB_ICONWARNING));
     if (c.SecondBoxReportsFailure) {
         EXPECT_EQ(texts[1], L"Unable to dismount volume R:");
@@ -267,14 +268,18 @@ TEST_F(DiskActionsTest, FailedSaveAsksItsOwnQuestion) {
         EXPECT_EQ(form.UnmountDisk(Disk(0), false), answer == IDOK);
         ASSERT_EQ(TestPrompt().Calls().size(), 1u);
         const std::wstring& text = TestPrompt().Calls()[0].Text;
-        EXPECT_EQ(text.rfind(L"The contents of volume R: could not be saved to its image file.\r\nSaving image failed\r\n"
-                             L"112 ",
-                             0),
-                  0u)
+        EXPECT_EQ(
+            text.rfind(
+                L"The contents of volume R: could not be saved to its image file.\r\nSaving image failed\r\n"
+                L"112 ",
+                0),
+            0u)
             << Narrow(text);
-        EXPECT_NE(text.find(L"\r\n\r\nIf you force the dismount, everything not saved to the image file will be lost. "
-                            L"Force dismount?"),
-                  std::wstring::npos);
+        EXPECT_NE(
+            text.find(
+                L"\r\n\r\nIf you force the dismount, everything not saved to the image file will be lost. "
+                L"Force dismount?"),
+            std::wstring::npos);
         EXPECT_EQ(TestPrompt().Calls()[0].Flags, static_cast<UINT>(MB_OKCANCEL | MB_ICONWARNING));
         EXPECT_EQ(EngineLine('R').empty(), answer == IDOK);
         Form.reset();
@@ -294,7 +299,8 @@ TEST_F(DiskActionsTest, DiskOfAnotherUserIsRefusedWithTheWarning) {
     bool dialogRan = false;
     form.SetDiskDialogForTests([&](HWND, bool, uint64_t, TDiskDialogValues&) { return dialogRan = true; });
 
-    const std::wstring warning = L"You cannot perform this operation on a disk currently mounted by another user";
+    const std::wstring warning =
+        L"You cannot perform this operation on a disk currently mounted by another user";
     EXPECT_FALSE(form.UnmountDisk(Disk(0), false));
     EXPECT_FALSE(form.UnmountDisk(Disk(0), true));
     form.EditDiskProperties(Disk(0));
@@ -355,12 +361,13 @@ TEST_F(DiskActionsTest, PropertiesOfAMountedDiskRemountOnlyWhenConfirmed) {
         TNvMainGUIForm& form = Create(Config(DiskItem('R', 16, true)));
         ASSERT_EQ(EngineSize('R'), 16 * MB);
         uint64_t offered = 0;
-        form.SetDiskDialogForTests([&](HWND, bool BootDisk, uint64_t UsedFreeMemory, TDiskDialogValues& Values) {
-            EXPECT_FALSE(BootDisk);
-            offered = UsedFreeMemory;
-            Values.Size = 32 * MB;
-            return true;
-        });
+        form.SetDiskDialogForTests(
+            [&](HWND, bool BootDisk, uint64_t UsedFreeMemory, TDiskDialogValues& Values) {
+                EXPECT_FALSE(BootDisk);
+                offered = UsedFreeMemory;
+                Values.Size = 32 * MB;
+                return true;
+            });
         TestPrompt().QueueAnswer(answer);
         ASSERT_EQ(TListView(form.ListViewHandle()).Count(), 1);
         TListView(form.ListViewHandle()).SetSelected(0);
@@ -368,10 +375,12 @@ TEST_F(DiskActionsTest, PropertiesOfAMountedDiskRemountOnlyWhenConfirmed) {
 
         EXPECT_EQ(offered, 16 * MB) << "the disk's own memory counts as free";
         ASSERT_EQ(TestPrompt().Calls().size(), 1u);
-        EXPECT_EQ(TestPrompt().Calls()[0].Text,
-                  L"Would you like to remount the disk now to apply the changes?\r\n\r\nThis will cause the disk to "
-                  L"be unmounted and then mounted again with the new settings. Unless the disk is associated with "
-                  L"an image file, all its content will be lost.");
+        EXPECT_EQ(
+            TestPrompt().Calls()[0].Text,
+            L"Would you like to remount the disk now to apply the changes?\r\n\r\nThis will cause the disk "
+            L"to "
+            L"be unmounted and then mounted again with the new settings. Unless the disk is associated with "
+            L"an image file, all its content will be lost.");
         EXPECT_EQ(TestPrompt().Calls()[0].Flags, static_cast<UINT>(MB_OKCANCEL | MB_ICONQUESTION));
         EXPECT_NE(ReadFileText(FDataFile).find("<size>32</size>"), std::string::npos) << "new settings saved";
         EXPECT_TRUE(Disk(0).Mounted());
@@ -509,9 +518,15 @@ TEST_P(TrayDiskMenuTest, ItemsFollowTheRights) {
         bool Enabled;
     };
     const TExpect expected[] = {
-        {0, tdBrowse, can && mounted},  {0, tdMount, can && !mounted}, {0, tdUnmount, can && mounted},
-        {0, tdSaveToImage, false},      {0, tdProperties, can},        {1, tdBrowse, false},
-        {1, tdMount, can},              {1, tdUnmount, false},         {1, tdSaveToImage, false},
+        {0, tdBrowse, can && mounted},
+        {0, tdMount, can && !mounted},
+        {0, tdUnmount, can && mounted},
+        {0, tdSaveToImage, false},
+        {0, tdProperties, can},
+        {1, tdBrowse, false},
+        {1, tdMount, can},
+        {1, tdUnmount, false},
+        {1, tdSaveToImage, false},
         {1, tdProperties, can},
     };
     for (const TExpect& e : expected) {

@@ -34,6 +34,7 @@
 namespace {
 
 std::wstring GRectFile;
+UINT_PTR GRectTimer = 0;
 
 BOOL CALLBACK AddVisible(HWND Wnd, LPARAM Union) {
     if (IsWindowVisible(Wnd)) {
@@ -56,6 +57,13 @@ void CALLBACK WriteRect(HWND, UINT, UINT_PTR Timer, DWORD) {
             fclose(f);
         }
     }
+}
+
+// For a window that takes long to set up: the rectangle is written a moment
+// after this call instead.
+void RestartRectTimer(UINT DelayMs) {
+    KillTimer(nullptr, GRectTimer);
+    GRectTimer = SetTimer(nullptr, 0, DelayMs, &WriteRect);
 }
 
 void CALLBACK EndProgram(HWND, UINT, UINT_PTR, DWORD) {
@@ -169,13 +177,21 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
         {L"main-context-menu",
          [] {
              auto form = MainWindowWithTwoDisks(true);
-             UpdateWindow(form->Handle());
+             // Activation after showing cancels any menu open by then: let it pass first.
+             for (int i = 0; i < 30; ++i) {
+                 ProcessMessages();
+                 Sleep(10);
+             }
              TListView list(form->ListViewHandle());
              list.SetSelected(0);
-             SetTimer(nullptr, 0, 5000, &CloseMenus);
+             SetTimer(nullptr, 0, 4000, &CloseMenus);
+             RestartRectTimer(1000);
+             // A popup menu opens only over a window in front.
+             SetForegroundWindow(form->Handle());
              RECT row = list.ItemRect(0);
              POINT at{row.left + 60, row.bottom};
              ClientToScreen(form->ListViewHandle(), &at);
+             SetCursorPos(at.x, at.y);
              SendMessageW(form->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form->ListViewHandle()),
                           MAKELPARAM(at.x, at.y));
              EndMainWindow(std::move(form));
@@ -187,7 +203,8 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
              SetCursorPos(200, 120);
              // Down to the RAM Disk entry, into it, and into the first disk.
              PostKeys(form->Handle(), {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT});
-             SetTimer(nullptr, 0, 5000, &CloseMenus);
+             SetTimer(nullptr, 0, 4000, &CloseMenus);
+             RestartRectTimer(1000);
              SendMessageW(form->Handle(), WM_TRAYICON, 1, WM_RBUTTONUP);
              EndMainWindow(std::move(form));
          }},
@@ -243,7 +260,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         Lang().SetCurrLang(argv[2]);
     if (argc > 3)
         GRectFile = argv[3];
-    SetTimer(nullptr, 0, 1500, &WriteRect);
+    GRectTimer = SetTimer(nullptr, 0, 1500, &WriteRect);
     SetTimer(nullptr, 0, 6000, &EndProgram);
     Windows().at(argv[1])();
     return 0;
