@@ -100,7 +100,7 @@ public:
 };
 
 // The real main window with two disks, R mounted and S not, against the
-// stand-in engine; nothing is written to the configuration file.
+// stand-in engine. EndMainWindow removes what it leaves behind.
 std::unique_ptr<TNvMainGUIForm> MainWindowWithTwoDisks(bool Show) {
     auto form = std::make_unique<TNvMainGUIForm>();
     form->SetQuitOnDestroy(false);
@@ -118,11 +118,15 @@ std::unique_ptr<TNvMainGUIForm> MainWindowWithTwoDisks(bool Show) {
         disk->SetFileSystem(d.FileSystem);
         TUserVolume* added = disk.get();
         form->UserVolumeList()->Add(std::move(disk));
-        if (d.Mount) {
-            try {
+        // A volume an earlier run left behind is taken over, so the picture
+        // shows the same states whatever the engine held.
+        try {
+            added->UpdateMountInfo();
+            if (d.Mount && !added->Mounted())
                 added->Mount();
-            } catch (const Exception&) {
-            }
+            else if (!d.Mount && added->Mounted())
+                added->Dismount(true);
+        } catch (const Exception&) {
         }
     }
     form->UpdateDisplay();
