@@ -3,6 +3,9 @@
 // the disk dialog is replaced by a scripted one.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <memory>
 #include <set>
 
@@ -573,6 +576,28 @@ TEST_F(DiskActionsTest, EmptyTrayDiskMenuHasOnlyTheDisabledAllDiskItems) {
     EXPECT_EQ(menu.IdAt(0), 0);
     EXPECT_FALSE(menu.Enabled(aiMountAll));
     EXPECT_FALSE(menu.Enabled(aiUnmountAll));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DiskActionsTest, TrayIconComesBackWhenTheShellRestarts) {
+    TNvMainGUIForm& form = Create(Config(""));
+    ASSERT_TRUE(form.TrayIcon().Visible());
+    // A restarted shell knows no icons.
+    NOTIFYICONDATAW gone{};
+    gone.cbSize = sizeof(gone);
+    gone.hWnd = form.Handle();
+    gone.uID = 1;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &gone));
+    form.ShowBalloon(L"lost");
+    EXPECT_EQ(form.TrayIcon().BalloonCount(), 0) << "no icon to show it at";
+
+    SendMessageW(form.Handle(), TTrayIcon::TaskbarCreatedMessage(), 0, 0);
+    form.ShowBalloon(L"back");
+    EXPECT_EQ(form.TrayIcon().BalloonCount(), 1);
+    EXPECT_EQ(form.TrayIcon().BalloonText(), L"back");
 }
 
 } // namespace

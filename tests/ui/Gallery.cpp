@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/MainGUI.h"
+#include "app/RegistryUtil.h"
 #include "app/StartUp.h"
 #include "dialogs/About.h"
 #include "dialogs/BusyDialog.h"
@@ -102,6 +103,11 @@ public:
 // The real main window with two disks, R mounted and S not, against the
 // stand-in engine. EndMainWindow removes what it leaves behind.
 std::unique_ptr<TNvMainGUIForm> MainWindowWithTwoDisks(bool Show) {
+    // The window takes its language from the per-user settings.
+    const std::wstring language = Lang().CurrLang();
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(SettingsKeyPath) + L"\\" + SettingsSection).c_str(),
+                    L"Language", REG_SZ, language.c_str(),
+                    static_cast<DWORD>((language.size() + 1) * sizeof(wchar_t)));
     auto form = std::make_unique<TNvMainGUIForm>();
     form->SetQuitOnDestroy(false);
     form->Create(Show);
@@ -151,6 +157,7 @@ void EndMainWindow(std::unique_ptr<TNvMainGUIForm> Form) {
         }
     Form.reset();
     DeleteFileW(GetDataFilePath().c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath);
 }
 
 void CALLBACK CloseMenus(HWND, UINT, UINT_PTR Timer, DWORD) {
