@@ -16,7 +16,7 @@ mkdir -p "$OUT"
 
 GALLERY_WINDOWS=("$@")
 if [ ${#GALLERY_WINDOWS[@]} -eq 0 ]; then
-  GALLERY_WINDOWS=(about busy msg-error msg-warning msg-info msg-confirm msg-optout)
+  GALLERY_WINDOWS=(main-empty main-disks about busy msg-error msg-warning msg-info msg-confirm msg-optout)
   # The main window with its list's context menu open, and the tray menu
   # with its disk submenu open (two disks, against the stand-in engine).
   GALLERY_WINDOWS+=(main-context-menu tray-menu)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ConfigFile.h"
 #include "app/MainGUI.h"
 #include "app/RegistryUtil.h"
 #include "app/StartUp.h"
@@ -100,6 +101,64 @@ public:
     }
 };
 
+// A fresh engine: ostractl beside this program resets it.
+void ResetEngine() {
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring ostractl = std::wstring(path, length);
+    ostractl = L"\"" + ostractl.substr(0, ostractl.find_last_of(L'\\') + 1) + L"ostractl.exe\" reset";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(nullptr, ostractl.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                       &startup, &process)) {
+        WaitForSingleObject(process.hProcess, 10000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
+
+// The real main window over a fresh configuration: none, or disks of both kinds.
+void ShowMainWindow(bool WithDisks) {
+    const std::wstring language = Lang().CurrLang();
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"Language", REG_SZ,
+                    language.c_str(), static_cast<DWORD>((language.size() + 1) * sizeof(wchar_t)));
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"ShowTrayWarning", REG_SZ,
+                    L"False", sizeof(L"False"));
+    const std::wstring dataFile = GetDataFilePath();
+    DeleteFileW(dataFile.c_str());
+    ResetEngine();
+    TUserVolumeList engineSide;
+    if (WithDisks) {
+        const char* config =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ramdisk><mount>"
+            "<item><filesystem>3</filesystem><letter>R</letter><size>512</size><image><filename/></image>"
+            "<removable>true</removable><wipe>true</wipe><mountable>true</mountable></item>"
+            "<item><filesystem>2</filesystem><letter>S</letter><size>2048</size>"
+            "<image><filename>C:\\Images\\scratch.img</filename></image><savetoimage>true</savetoimage>"
+            "<mountable>false</mountable></item>"
+            "</mount></ramdisk>\n";
+        if (FILE* f = _wfopen(dataFile.c_str(), L"wb")) {
+            fputs(config, f);
+            fclose(f);
+        }
+        auto boot = std::make_unique<TBootVolume>();
+        boot->SetLetter(L'T');
+        boot->SetSize(256ull * 1048576);
+        boot->SetFileSystem(fsNTFS);
+        boot->SetCompressed(true);
+        boot->SetSpecNuma(true);
+        boot->SetNumaNode(0);
+        TUserVolume* disk = boot.get();
+        engineSide.Add(std::move(boot));
+        disk->Mount();
+    }
+    TNvMainGUIForm form;
+    form.SetStartCommandLine(L"NorvaxaRamDisk.exe");
+    form.Create(true);
+    RunMessageLoop();
+}
+
 // The real main window with two disks, R mounted and S not, against the
 // stand-in engine. EndMainWindow removes what it leaves behind.
 std::unique_ptr<TNvMainGUIForm> MainWindowWithTwoDisks(bool Show) {
@@ -108,8 +167,11 @@ std::unique_ptr<TNvMainGUIForm> MainWindowWithTwoDisks(bool Show) {
     RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(SettingsKeyPath) + L"\\" + SettingsSection).c_str(),
                     L"Language", REG_SZ, language.c_str(),
                     static_cast<DWORD>((language.size() + 1) * sizeof(wchar_t)));
+    DeleteFileW(GetDataFilePath().c_str());
+    ResetEngine();
     auto form = std::make_unique<TNvMainGUIForm>();
     form->SetQuitOnDestroy(false);
+    form->SetStartCommandLine(L"NorvaxaRamDisk.exe");
     form->Create(Show);
     const struct {
         wchar_t Letter;
@@ -175,6 +237,8 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
                               {});
              about.Execute(nullptr);
          }},
+        {L"main-empty", [] { ShowMainWindow(false); }},
+        {L"main-disks", [] { ShowMainWindow(true); }},
         {L"busy",
          [] {
              TOwnerForm owner;
