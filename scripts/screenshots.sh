@@ -16,7 +16,9 @@ mkdir -p "$OUT"
 
 GALLERY_WINDOWS=("$@")
 if [ ${#GALLERY_WINDOWS[@]} -eq 0 ]; then
-  GALLERY_WINDOWS=(about busy msg-error msg-warning msg-info msg-confirm msg-optout)
+  GALLERY_WINDOWS=(about busy msg-error msg-warning msg-info msg-confirm msg-optout
+    createimage createimage-filled createimage-failed mountimage mountimage-filled mountimage-failed
+    unmountimage unmountimage-filled unmountimage-failed)
 fi
 # Language section and the locale Wine gives the system's own texts (box buttons).
 LANGUAGES=("English:en_US.UTF-8:en" "German:de_DE.UTF-8:de")
