@@ -1,5 +1,6 @@
 #include "dialogs/MountImage.h"
 
+#include "base/Text.h"
 #include "dialogs/ImageFileDialogs.h"
 #include "localisation/LangClass.h"
 #include "ui/Prompt.h"
@@ -93,6 +94,9 @@ void TMountImageForm::OKButtonClick() {
         }
     } catch (const Exception& e) {
         Prompt().ShowMessageBox(Handle(), e.Message(), L"", MB_OK | MB_ICONINFORMATION);
+        SetModalResult(mrNone);
+    } catch (const std::exception& e) {
+        Prompt().ShowMessageBox(Handle(), Utf8ToWide(e.what()), L"", MB_OK | MB_ICONINFORMATION);
         SetModalResult(mrNone);
     }
 }

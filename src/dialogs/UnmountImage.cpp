@@ -1,5 +1,6 @@
 #include "dialogs/UnmountImage.h"
 
+#include "base/Text.h"
 #include "dialogs/BusyDialog.h"
 #include "engine/Format.h"
 #include "engine/VirtualVolume.h"
@@ -140,7 +141,14 @@ void TUnmountImageForm::OKButtonClick() {
     } catch (const Exception& e) {
         Prompt().ShowMessageBox(Handle(), e.Message(), L"", MB_OK | MB_ICONERROR);
         SetModalResult(mrNone);
+    } catch (const std::exception& e) {
+        Prompt().ShowMessageBox(Handle(), Utf8ToWide(e.what()), L"", MB_OK | MB_ICONERROR);
+        SetModalResult(mrNone);
     }
+}
+
+TUnmountImageForm* TUnmountImageForm::ActiveForm() {
+    return dynamic_cast<TUnmountImageForm*>(TForm::FromHandle(GetActiveWindow()));
 }
 
 void TUnmountImageForm::Dismount(TOpenVolume& Volume) {

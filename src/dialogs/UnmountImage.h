@@ -33,6 +33,9 @@ public:
     void Dismount(TOpenVolume& Volume);
     // Enumerates the open image volumes again and shows them.
     void UpdateDisplay();
+    // The unmount dialog when it is the active window, else nullptr: the eject
+    // handler refreshes it after dismounting an image volume.
+    static TUnmountImageForm* ActiveForm();
 
     TListView ListView() const { return Item<TListView>(ListViewId); }
     const TOpenVolumeList& OpenVolumeList() const { return *FOpenVolumeList; }
