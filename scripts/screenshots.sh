@@ -16,7 +16,7 @@ mkdir -p "$OUT"
 
 GALLERY_WINDOWS=("$@")
 if [ ${#GALLERY_WINDOWS[@]} -eq 0 ]; then
-  GALLERY_WINDOWS=(about busy msg-error msg-warning msg-info msg-confirm msg-optout
+  GALLERY_WINDOWS=(main-empty main-disks about busy msg-error msg-warning msg-info msg-confirm msg-optout
     createimage createimage-filled createimage-failed mountimage mountimage-filled mountimage-failed
     unmountimage unmountimage-filled unmountimage-failed)
 fi
