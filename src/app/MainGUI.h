@@ -150,6 +150,10 @@ public:
     void InfoWithOptOut(const std::wstring& Text, bool& ShowAgain) const;
     void ShowBalloon(const std::wstring& Text);
 
+    // The open and save dialogs for image files; usable without a main window.
+    static bool InvokeOpenImageDialog(HWND Owner, std::wstring& AFileName);
+    static bool InvokeSaveImageDialog(HWND Owner, std::wstring& AFileName);
+
     // Read access for tests and the later commands.
     const std::wstring& DataFile() const { return FDataFile; }
     TUserVolumeList* UserVolumeList() const { return FUserVolumeList.get(); }
@@ -248,6 +252,9 @@ private:
     void ActionWebSiteExecute();
     void ActionUserManualExecute();
     void ActionExitApplicationExecute();
+    void ActionCreateImageExecute();
+    void ActionMountImageExecute();
+    void ActionUnmountImageExecute();
 
     TConfigState ConfigState();
 
@@ -290,9 +297,9 @@ private:
     TIconHandle FTrayPicture;
     TMenuHandle FTrayMenu;
     TMenuHandle FListMenu;
-    HMENU FLangMenu = nullptr;       // owned by the main menu
-    HMENU FTrayDiskMenu = nullptr;   // owned by the tray menu
-    HMENU FTrayHelpMenu = nullptr;   // owned by the tray menu
+    HMENU FLangMenu = nullptr;     // owned by the main menu
+    HMENU FTrayDiskMenu = nullptr; // owned by the tray menu
+    HMENU FTrayHelpMenu = nullptr; // owned by the tray menu
     std::vector<std::wstring> FLanguageNames;
     // The actions' English captions and hints, the keys of every translation.
     struct TActionTexts {

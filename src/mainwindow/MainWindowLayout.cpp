@@ -211,6 +211,9 @@ void TNvMainGUIForm::CreateActions() {
     bind(aiUserManual, &TNvMainGUIForm::ActionUserManualExecute);
     bind(aiShowApplication, &TNvMainGUIForm::ShowMainWindow);
     bind(aiExitApplication, &TNvMainGUIForm::ActionExitApplicationExecute);
+    bind(aiCreateImage, &TNvMainGUIForm::ActionCreateImageExecute);
+    bind(aiMountImage, &TNvMainGUIForm::ActionMountImageExecute);
+    bind(aiUnmountImage, &TNvMainGUIForm::ActionUnmountImageExecute);
     SetActionList(&FActionList);
     FAccelerators = FActionList.CreateAccelerators();
     SetAccelerators(Handle(), FAccelerators.Get());

@@ -24,7 +24,12 @@
 #include "dialogs/AddDisk.h"
 #include "dialogs/AddDiskMoreSettings.h"
 #include "dialogs/BusyDialog.h"
+#include "dialogs/CreateImage.h"
+#include "dialogs/MountImage.h"
 #include "dialogs/ProductInfo.h"
+#include "dialogs/UnmountImage.h"
+#include "engine/VirtualVolume.h"
+#include "model/Volumes.h"
 #include "localisation/LangClass.h"
 #include "mainwindow/MainCommands.h"
 #include "model/Volumes.h"
@@ -72,6 +77,77 @@ void RestartRectTimer(UINT DelayMs) {
 
 void CALLBACK EndProgram(HWND, UINT, UINT_PTR, DWORD) {
     ExitProcess(0);
+}
+
+// What a window does once it is up (a click that brings up a message box).
+std::function<void()> GAfterShow;
+
+void CALLBACK RunAfterShow(HWND, UINT, UINT_PTR Timer, DWORD) {
+    KillTimer(nullptr, Timer);
+    if (GAfterShow)
+        GAfterShow();
+}
+
+// Shows a dialog modally and runs Then once it is up.
+template <typename TDialog> void ShowDialog(TDialog& Dialog, std::function<void()> Then = {}) {
+    GAfterShow = std::move(Then);
+    SetTimer(nullptr, 0, 300, &RunAfterShow);
+    Dialog.ShowModal();
+}
+
+std::wstring TempFile(const wchar_t* Name) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    return std::wstring(dir) + Name;
+}
+
+// The engine's image volumes: none, or two on R: and S:.
+void SetImageVolumes(bool Two) {
+    TOpenVolumeList volumes(etFile);
+    for (int i = 0; i < volumes.Count(); ++i)
+        volumes[i]->Dismount(true);
+    if (!Two)
+        return;
+    const std::pair<const wchar_t*, wchar_t> images[] = {{L"Projects.img", L'R'}, {L"Build cache.img", L'S'}};
+    uint64_t size = 64;
+    for (auto [name, letter] : images) {
+        TImageCreator creator;
+        creator.SetFileName(TempFile(name));
+        creator.SetOverwrite(true);
+        creator.SetImageSize(size * 1048576);
+        creator.SetFileSystem(3);
+        creator.CreateImage();
+        TDiskVolume volume;
+        volume.SetImageFile(creator.FileName());
+        volume.SetLetter(letter);
+        volume.SetRemovable(true);
+        volume.MountDiskVolume();
+        size *= 8;
+    }
+}
+
+void RunOstraCtl(const std::wstring& Arguments) {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring exe(path);
+    exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"ostractl.exe";
+    std::wstring cmd = L"\"" + exe + L"\" " + Arguments;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+                       &pi)) {
+        WaitForSingleObject(pi.hProcess, 10000);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+}
+
+void SelectFileSystem(TCreateImageForm& Dialog, int Index) {
+    Dialog.FileSystemComboBox().SetItemIndex(Index);
+    SendMessageW(Dialog.Handle(), WM_COMMAND,
+                 MAKEWPARAM(TCreateImageForm::FileSystemComboBoxId, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(Dialog.FileSystemComboBox().Handle()));
 }
 
 std::wstring Tr(const wchar_t* Text) {
@@ -324,6 +400,81 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
              RestartRectTimer(1000);
              SendMessageW(form->Handle(), WM_TRAYICON, 1, WM_RBUTTONUP);
              EndMainWindow(std::move(form));
+         }},
+        {L"createimage",
+         [] {
+             TCreateImageForm dialog;
+             dialog.Create(nullptr);
+             ShowDialog(dialog);
+         }},
+        {L"createimage-filled",
+         [] {
+             TCreateImageForm dialog;
+             dialog.Create(nullptr);
+             dialog.FileNameEdit().SetText(L"C:\\Images\\Projects.img");
+             dialog.ImageTypeComboBox().SetItemIndex(1);
+             dialog.SizeEdit().SetText(L"512");
+             SelectFileSystem(dialog, 3);
+             dialog.LabelEdit().SetText(L"Projects");
+             ShowDialog(dialog);
+         }},
+        {L"createimage-failed",
+         [] {
+             // A typed name of an existing file: OK asks before replacing it.
+             std::wstring existing = TempFile(L"Projects.img");
+             HANDLE file =
+                 CreateFileW(existing.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+             CloseHandle(file);
+             TCreateImageForm dialog;
+             dialog.Create(nullptr);
+             dialog.FileNameEdit().SetText(existing);
+             ShowDialog(dialog, [&] { dialog.ClickButton(IDOK); });
+         }},
+        {L"mountimage",
+         [] {
+             TMountImageForm dialog;
+             dialog.Create(nullptr);
+             ShowDialog(dialog);
+         }},
+        {L"mountimage-filled",
+         [] {
+             TMountImageForm dialog;
+             dialog.Create(nullptr);
+             dialog.FileNameEdit().SetText(L"C:\\Images\\Projects.img");
+             dialog.HardDiskEmulationCheckBox().SetChecked(true);
+             ShowDialog(dialog);
+         }},
+        {L"mountimage-failed",
+         [] {
+             TMountImageForm dialog;
+             dialog.Create(nullptr);
+             dialog.FileNameEdit().SetText(L"C:\\Images\\Missing.img");
+             ShowDialog(dialog, [&] { dialog.ClickButton(IDOK); });
+         }},
+        {L"unmountimage",
+         [] {
+             SetImageVolumes(false);
+             TUnmountImageForm dialog;
+             dialog.Create(nullptr);
+             ShowDialog(dialog);
+         }},
+        {L"unmountimage-filled",
+         [] {
+             SetImageVolumes(true);
+             TUnmountImageForm dialog;
+             dialog.Create(nullptr);
+             dialog.ListView().SetSelected(0);
+             ShowDialog(dialog);
+         }},
+        {L"unmountimage-failed",
+         [] {
+             // R: has open files: the dismount fails and the force question comes up.
+             SetImageVolumes(true);
+             RunOstraCtl(L"busy R on");
+             TUnmountImageForm dialog;
+             dialog.Create(nullptr);
+             dialog.ListView().SetSelected(0);
+             ShowDialog(dialog, [&] { dialog.ClickButton(IDOK); });
          }},
         {L"msg-error",
          [] {
