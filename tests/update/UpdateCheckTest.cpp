@@ -111,7 +111,9 @@ TEST_F(UpdateCheckTest, EachServerAnswer) {
     const std::wstring bad = unrecognized + L"2.x";
     const std::wstring page404 = unrecognized + L"<html><head><tit";
     const std::wstring big = unrecognized + L"2.7" + std::wstring(13, L' ');
+    // Windows reports the receive time-out as such, Wine as a terminated connection.
     const std::wstring timedOut = remoteError + L"The request has timed out.";
+    const std::wstring terminated = remoteError + L"The connection with the server has been terminated.";
     const TServerCase cases[] = {
         {"/same", false, true, latest.c_str(), MB_ICONINFORMATION, nullptr},
         {"/same", true, true, nullptr, 0, nullptr},
@@ -137,7 +139,9 @@ TEST_F(UpdateCheckTest, EachServerAnswer) {
         const auto& calls = TestPrompt().Calls();
         if (c.Box) {
             ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0].Text, c.Box);
+            if (calls[0].Text != terminated || c.Box != timedOut) {
+                EXPECT_EQ(calls[0].Text, c.Box);
+            }
             EXPECT_EQ(calls[0].Flags & MB_ICONMASK, c.Icon);
             // Errors leave the caption to Windows; the information box names the program.
             EXPECT_EQ(calls[0].Caption, c.Icon == MB_ICONERROR ? L"" : Title);
@@ -200,21 +204,23 @@ TEST_F(UpdateCheckTest, ASilentServerFreezesNothing) {
     other.Create({}, 100, 100);
     ShowWindow(other.Handle(), SW_SHOWNOACTIVATE);
 
-    struct TSeen {
+    // A timer's messages are handled meanwhile: each looks at the windows.
+    static struct TSeen {
+        HWND Owner, Other;
         int Ticks = 0;
         bool OwnerEnabled = true, OtherEnabled = true, WaitVisible = false;
         std::wstring WaitText;
     } seen;
-    TIdleHandler look([&] {
+    seen = TSeen{owner.Handle(), other.Handle(), 0, true, true, false, {}};
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
         ++seen.Ticks;
-        seen.OwnerEnabled = owner.Window().Enabled();
-        seen.OtherEnabled = other.Window().Enabled();
+        seen.OwnerEnabled = IsWindowEnabled(seen.Owner);
+        seen.OtherEnabled = IsWindowEnabled(seen.Other);
         HWND wait = FindWindowW(L"TOnlineVersionCheckWaitForm", nullptr);
         seen.WaitVisible = wait && IsWindowVisible(wait);
         if (wait)
             seen.WaitText = TWindow(GetDlgItem(wait, TOnlineVersionCheckWaitForm::InfoId)).Text();
     });
-    UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
     EXPECT_FALSE(Check("/hang", true, owner.Handle()));
     KillTimer(nullptr, timer);
     EXPECT_GT(seen.Ticks, 0);
@@ -256,6 +262,7 @@ TEST_F(UpdateCheckTest, WaitWindowIsCentredOnItsOwner) {
 
 TEST_F(UpdateCheckTest, UnreadableLocalVersion) {
     Checker.SetLocalVersionSource([]() -> std::wstring { throw Exception(L"The resource is missing."); });
+    const int before = Server().RequestCount("/same");
     EXPECT_FALSE(Check("/same", true));
     EXPECT_TRUE(TestPrompt().Calls().empty());
     EXPECT_FALSE(Check("/same", false));
@@ -263,12 +270,16 @@ TEST_F(UpdateCheckTest, UnreadableLocalVersion) {
     EXPECT_EQ(TestPrompt().Calls()[0].Text,
               L"Unable to read local version information: The resource is missing.");
     // The server was never asked.
-    EXPECT_EQ(Server().RequestCount("/same"), 0);
+    EXPECT_EQ(Server().RequestCount("/same"), before);
 }
 
-TEST_F(UpdateCheckTest, ThisProgramsOwnVersionResourceIsRead) {
-    // The test program has no version resource: the reason is the system's text.
-    EXPECT_THROW(TUpdateCheck::ReadExecutableVersion(), Exception);
+TEST_F(UpdateCheckTest, ProgramWithoutVersionResource) {
+    // By default the running program's file is read; this test program has no version resource.
+    TUpdateCheck checker(Server().Url("/same"), ProductPage);
+    EXPECT_FALSE(checker.CheckNow(nullptr, false));
+    ASSERT_EQ(TestPrompt().Calls().size(), 1u);
+    EXPECT_EQ(TestPrompt().Calls()[0].Text.rfind(L"Unable to read local version information: ", 0), 0u);
+    EXPECT_GT(TestPrompt().Calls()[0].Text.size(), 42u);
 }
 
 int32_t TodayNumber() {

@@ -56,8 +56,8 @@ TEST_F(UpdateCommandTest, CheckForUpdatesShowsTheOutcome) {
 }
 
 TEST_F(UpdateCommandTest, StoredLanguageTranslatesTheCheckersTexts) {
-    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"Language", REG_SZ, L"German",
-                    sizeof(L"German"));
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"Language", REG_SZ,
+                    L"German", sizeof(L"German"));
     TNvMainGUIForm& form = Create();
     ASSERT_NE(form.VersionChecker(), nullptr);
     EXPECT_EQ(form.VersionChecker()->Text(TUpdateCheck::LangUpdateFoundTitle), L"Update gefunden");
