@@ -86,7 +86,8 @@ TImageHeaderBytes EncodeImageHeader(const TImageHeader& H) {
 
 uint32_t DecodeImageHeader(const uint8_t* Bytes, size_t Length, uint64_t FileLength, TImageHeader& H) {
     size_t compared = Length < sizeof(Signature) ? Length : sizeof(Signature);
-    if (std::memcmp(Bytes, Signature, compared) != 0 || Length == 0)
+    // An empty file may come with no buffer at all, which memcmp must not see.
+    if (Length == 0 || std::memcmp(Bytes, Signature, compared) != 0)
         return isBadSignature;
     // Our signature, but cut short.
     if (Length < ImageHeaderSize)

@@ -8,6 +8,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev
   googletest
+  clang-14 libclang-rt-14-dev
   wine wine64
   # Tahoma, Marlett (the caption buttons' glyphs) and the other fonts Windows has.
   fonts-wine

@@ -4,14 +4,14 @@ namespace {
 
 constexpr char32_t ReplacementChar = 0xFFFD;
 
+// Wide text is UTF-16 code units wherever it is built, also where wchar_t
+// is 32 bits: the native tests and fuzzers then see what Windows sees.
 void AppendCodePoint(std::wstring& out, char32_t cp) {
-    if constexpr (sizeof(wchar_t) == 2) {
-        if (cp > 0xFFFF) {
-            cp -= 0x10000;
-            out.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<wchar_t>(0xDC00 + (cp & 0x3FF)));
-            return;
-        }
+    if (cp > 0xFFFF) {
+        cp -= 0x10000;
+        out.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<wchar_t>(0xDC00 + (cp & 0x3FF)));
+        return;
     }
     out.push_back(static_cast<wchar_t>(cp));
 }
@@ -252,15 +252,17 @@ std::string WideToUtf8(std::wstring_view Text) {
     std::string out;
     out.reserve(Text.size());
     for (size_t i = 0; i < Text.size(); ++i) {
-        uint32_t c = static_cast<uint16_t>(Text[i]);
+        // A unit beyond 16 bits (possible only where wchar_t is wider) is no
+        // UTF-16 and is shown as U+FFFD below, like an unpaired surrogate.
+        uint32_t c = static_cast<uint32_t>(Text[i]);
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < Text.size()) {
-            uint32_t low = static_cast<uint16_t>(Text[i + 1]);
+            uint32_t low = static_cast<uint32_t>(Text[i + 1]);
             if (low >= 0xDC00 && low < 0xE000) {
                 c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                 ++i;
             }
         }
-        if (c >= 0xD800 && c < 0xE000)
+        if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF)
             c = 0xFFFD; // an unpaired surrogate has no UTF-8 form
         if (c < 0x80) {
             out += static_cast<char>(c);

@@ -319,7 +319,7 @@ TEST(Utf8Test, DecodesValidTextAndReplacesMalformedBytes) {
         {"ASCII", "abc", L"abc"},
         {"two bytes", "\xC3\xA4\xC3\x9F", L"\u00E4\u00DF"},
         {"three bytes", "\xE2\x82\xAC\xE4\xB8\xAD", L"\u20AC\u4E2D"},
-        {"four bytes", "\xF0\x9F\x98\x80!", L"\U0001F600!"},
+        {"four bytes (a surrogate pair)", "\xF0\x9F\x98\x80!", L"\xD83D\xDE00!"},
         {"embedded NUL", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
         {"over-long slash", "\xC0\xAF/", L"\uFFFD\uFFFD/"},
         {"encoded surrogate", "\xED\xA0\x80x", L"\uFFFD\uFFFD\uFFFDx"},

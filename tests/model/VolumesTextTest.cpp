@@ -34,9 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TLabelCase{"ReplacedThenCut", fsFAT, L"a.b.c.d.e.f.g", L"a_b_c_d_e_f"},
                     TLabelCase{"RawIsEmpty", fsRAW, L"Anything", L""},
                     TLabelCase{"EmptyStaysEmpty", fsNTFS, L"", L""},
-                    // A cut through a surrogate pair drops the lone half.
-                    TLabelCase{"NoHalfSurrogate", fsFAT, L"ABCDEFGHIJ\U0001F600", L"ABCDEFGHIJ"},
-                    TLabelCase{"WholePairKept", fsFAT, L"ABCDEFGHI\U0001F600", L"ABCDEFGHI\U0001F600"}),
+                    // A cut through a surrogate pair drops the lone half (the pair spelt
+                    // as UTF-16 units, which wide text is on every platform).
+                    TLabelCase{"NoHalfSurrogate", fsFAT, L"ABCDEFGHIJ\xD83D\xDE00", L"ABCDEFGHIJ"},
+                    TLabelCase{"WholePairKept", fsFAT, L"ABCDEFGHI\xD83D\xDE00", L"ABCDEFGHI\xD83D\xDE00"}),
     [](const testing::TestParamInfo<TLabelCase>& info) { return std::string(info.param.Name); });
 
 TEST(DriveLetterTest, FoldsOnlyAsciiLetters) {

@@ -2,16 +2,22 @@
 // buffer and the controller's lines.
 #include <gtest/gtest.h>
 
-#include "BootRecords.h"
 #include "ControlFormat.h"
 #include "EngineState.h"
 #include "ErrorCodes.h"
 #include "ImageFormat.h"
 
-#include "engine/VirtualVolumeSDK.h"
-
 #include <cstring>
+#include <cwchar>
 #include <set>
+
+// The boot-record buffer is the engine's UTF-16 layout: it exists only where
+// wchar_t is UTF-16 (not in the native build, where wchar_t is 32 bits).
+#if WCHAR_MAX <= 0xFFFF
+#define NORVAXA_UTF16_WCHAR 1
+#include "BootRecords.h"
+#include "engine/VirtualVolumeSDK.h"
+#endif
 
 using namespace ostra;
 
@@ -260,6 +266,7 @@ TEST(ImageHeader, ReportsEachDefectWithItsStatus) {
     }
 }
 
+#if NORVAXA_UTF16_WCHAR
 TEST(BootRecordBuffer, WalksRecordsAndReadsTrailingData) {
     TBootRegistration a;
     a.Letter = L'R';
@@ -304,6 +311,8 @@ TEST(BootRecordBuffer, WalksRecordsAndReadsTrailingData) {
     std::memcpy(&d, end, sizeof(d));
     EXPECT_EQ(d.Letter, 0);
 }
+
+#endif
 
 TEST(ControlLines, VolumeAndBootLinesHaveTheDocumentedFields) {
     TVolume v;
