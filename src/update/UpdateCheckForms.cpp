@@ -125,6 +125,8 @@ TUpdateFoundForm::TUpdateFoundForm(std::wstring Caption, std::wstring Info, std:
 
 void TUpdateFoundForm::Create(HWND AOwner) {
     TFormSpec spec{L"TUpdateFoundForm", FCaption};
+    // The group box paints only its frame: the form paints beneath it.
+    spec.Style = WS_CAPTION | WS_SYSMENU;
     spec.ClientWidth = DialogWidth - 6;
     spec.ClientHeight = DialogHeight - 28;
     spec.Position = TFormPosition::fpOwnerCenter;
