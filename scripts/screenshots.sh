@@ -16,7 +16,7 @@ mkdir -p "$OUT"
 
 GALLERY_WINDOWS=("$@")
 if [ ${#GALLERY_WINDOWS[@]} -eq 0 ]; then
-  GALLERY_WINDOWS=(about busy msg-error msg-warning msg-info msg-confirm msg-optout)
+  GALLERY_WINDOWS=(main-empty main-disks about busy msg-error msg-warning msg-info msg-confirm msg-optout)
   GALLERY_WINDOWS+=(update-checking update-found update-none update-error)
 fi
 # Language section and the locale Wine gives the system's own texts (box buttons).

@@ -47,7 +47,7 @@ TAdministratorCheck SetAdministratorCheck(TAdministratorCheck Check) {
 }
 
 TNvMainGUIForm::TNvMainGUIForm()
-    : FIdleUpdate([this] { FActionList.UpdateAll(); }), FTimer(*this, 1, 1000, [this] { TimerTimer(); }) {}
+    : FStartCommandLine(GetCommandLineW()), FIdleUpdate([this] { FActionList.UpdateAll(); }), FTimer(*this, 1, 1000, [this] { TimerTimer(); }) {}
 
 TNvMainGUIForm::~TNvMainGUIForm() {
     // The window goes while the members its destruction uses still exist.
@@ -145,7 +145,7 @@ void TNvMainGUIForm::FormCreate() {
         // 16.
         UpdateDisplay();
         // 17.
-        ProcessCommandLine(GetCommandLineW());
+        ProcessCommandLine(FStartCommandLine);
         // 18.
         FInitDone = true;
     } catch (const Exception& e) {

@@ -52,6 +52,10 @@ public:
     const std::wstring& LastCommandLine() const { return FLastCommandLine; }
     int CommandLineCount() const { return FCommandLineCount; }
 
+    // The command line run at the end of start-up; this process's own unless
+    // set before Create (a test program's or the gallery's is not the manager's).
+    void SetStartCommandLine(const std::wstring& Value) { FStartCommandLine = Value; }
+
     // Whether closing ends the message loop (and the process).
     void SetQuitOnDestroy(bool Value) { FQuitOnDestroy = Value; }
 
@@ -179,6 +183,7 @@ private:
 
     TConfigState ConfigState();
 
+    std::wstring FStartCommandLine;
     std::wstring FLastCommandLine;
     int FCommandLineCount = 0;
     bool FQuitOnDestroy = true;

@@ -15,10 +15,13 @@
 #include <map>
 #include <string>
 
+#include "app/ConfigFile.h"
+#include "app/MainGUI.h"
 #include "dialogs/About.h"
 #include "dialogs/BusyDialog.h"
 #include "dialogs/ProductInfo.h"
 #include "localisation/LangClass.h"
+#include "model/Volumes.h"
 #include "ui/Form.h"
 #include "ui/MessageLoop.h"
 #include "ui/Prompt.h"
@@ -98,6 +101,60 @@ public:
     }
 };
 
+// The real main window over a fresh configuration: none, or disks of both kinds.
+void ShowMainWindow(bool WithDisks) {
+    const std::wstring language = Lang().CurrLang();
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"Language", REG_SZ,
+                    language.c_str(), static_cast<DWORD>((language.size() + 1) * sizeof(wchar_t)));
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"ShowTrayWarning", REG_SZ,
+                    L"False", sizeof(L"False"));
+    const std::wstring dataFile = GetDataFilePath();
+    DeleteFileW(dataFile.c_str());
+    // A fresh engine: ostractl beside this program resets it.
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring ostractl = std::wstring(path, length);
+    ostractl = L"\"" + ostractl.substr(0, ostractl.find_last_of(L'\\') + 1) + L"ostractl.exe\" reset";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(nullptr, ostractl.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                       &startup, &process)) {
+        WaitForSingleObject(process.hProcess, 10000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    TUserVolumeList engineSide;
+    if (WithDisks) {
+        const char* config =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ramdisk><mount>"
+            "<item><filesystem>3</filesystem><letter>R</letter><size>512</size><image><filename/></image>"
+            "<removable>true</removable><wipe>true</wipe><mountable>true</mountable></item>"
+            "<item><filesystem>2</filesystem><letter>S</letter><size>2048</size>"
+            "<image><filename>C:\\Images\\scratch.img</filename></image><savetoimage>true</savetoimage>"
+            "<mountable>false</mountable></item>"
+            "</mount></ramdisk>\n";
+        if (FILE* f = _wfopen(dataFile.c_str(), L"wb")) {
+            fputs(config, f);
+            fclose(f);
+        }
+        auto boot = std::make_unique<TBootVolume>();
+        boot->SetLetter(L'T');
+        boot->SetSize(256ull * 1048576);
+        boot->SetFileSystem(fsNTFS);
+        boot->SetCompressed(true);
+        boot->SetSpecNuma(true);
+        boot->SetNumaNode(0);
+        TUserVolume* disk = boot.get();
+        engineSide.Add(std::move(boot));
+        disk->Mount();
+    }
+    TNvMainGUIForm form;
+    form.SetStartCommandLine(L"NorvaxaRamDisk.exe");
+    form.Create(true);
+    RunMessageLoop();
+}
+
 const std::map<std::wstring, std::function<void()>>& Windows() {
     static const std::map<std::wstring, std::function<void()>> windows{
         {L"about",
@@ -108,6 +165,8 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
                               {});
              about.Execute(nullptr);
          }},
+        {L"main-empty", [] { ShowMainWindow(false); }},
+        {L"main-disks", [] { ShowMainWindow(true); }},
         {L"busy",
          [] {
              TOwnerForm owner;
