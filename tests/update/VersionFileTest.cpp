@@ -81,8 +81,9 @@ TEST(VersionFile, WinInetTexts) {
     EXPECT_EQ(WinInetErrorText(12034), L"Unknown error: 12034");
     EXPECT_EQ(WinInetErrorText(5), L"Unknown error: 5");
     int known = 0;
+    const std::wstring unknown = L"Unknown error: ";
     for (uint32_t code = 12000; code <= 12200; ++code)
-        if (WinInetErrorText(code).rfind(L"Unknown error", 0) != 0)
+        if (WinInetErrorText(code) != unknown + std::to_wstring(code))
             ++known;
     EXPECT_EQ(known, 59);
 }
