@@ -136,12 +136,16 @@ std::wstring TUpdateCheck::ReadExecutableVersion() {
     if (len == 0 || len >= path.size())
         throw Exception(SystemErrorMessage(GetLastError()));
     path.resize(len);
+    return ReadFileVersion(path);
+}
+
+std::wstring TUpdateCheck::ReadFileVersion(const std::wstring& Path) {
     DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    DWORD size = GetFileVersionInfoSizeW(Path.c_str(), &ignored);
     if (size == 0)
         throw Exception(SystemErrorMessage(GetLastError()));
     std::vector<BYTE> data(size);
-    if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data()))
+    if (!GetFileVersionInfoW(Path.c_str(), 0, size, data.data()))
         throw Exception(SystemErrorMessage(GetLastError()));
     VS_FIXEDFILEINFO* info = nullptr;
     UINT infoSize = 0;

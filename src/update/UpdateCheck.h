@@ -92,6 +92,8 @@ public:
 
     // The running executable's file version, as the version file writes it.
     static std::wstring ReadExecutableVersion();
+    // The same of any program file; raises with the system's text.
+    static std::wstring ReadFileVersion(const std::wstring& Path);
     // The version file at the address, read as CheckNow does; raises ECannotReadRemote.
     std::wstring ReadRemoteVersion(HWND AOwner);
     // The dialog a check shows when the two versions differ.

@@ -10,6 +10,7 @@
 #include "update/LoopbackHttpServer.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateCheckForms.h"
+#include "version.h"
 
 #include <optional>
 
@@ -280,6 +281,11 @@ TEST_F(UpdateCheckTest, ProgramWithoutVersionResource) {
     ASSERT_EQ(TestPrompt().Calls().size(), 1u);
     EXPECT_EQ(TestPrompt().Calls()[0].Text.rfind(L"Unable to read local version information: ", 0), 0u);
     EXPECT_GT(TestPrompt().Calls()[0].Text.size(), 42u);
+}
+
+TEST_F(UpdateCheckTest, ProgramVersionAsTheVersionFileWritesIt) {
+    EXPECT_EQ(TUpdateCheck::ReadFileVersion(BinDir() + L"NorvaxaRamDisk.exe"),
+              FormatLocalVersion(NORVAXA_VERSION_MAJOR, NORVAXA_VERSION_MINOR, NORVAXA_VERSION_PATCH));
 }
 
 int32_t TodayNumber() {
