@@ -22,6 +22,7 @@ if [ ${#GALLERY_WINDOWS[@]} -eq 0 ]; then
   # The main window with its list's context menu open, and the tray menu
   # with its disk submenu open (two disks, against the stand-in engine).
   GALLERY_WINDOWS+=(main-context-menu tray-menu)
+  GALLERY_WINDOWS+=(update-checking update-found update-none update-error)
 fi
 # Language section and the locale Wine gives the system's own texts (box buttons).
 LANGUAGES=("English:en_US.UTF-8:en" "German:de_DE.UTF-8:de")

@@ -58,6 +58,8 @@ public:
         std::fwprintf(stderr, L"box: %ls\n", Text.c_str());
         Checked = false;
     }
+    bool OpenFileDialog(HWND, const TFileDialogSpec&, std::wstring&) override { return false; }
+    bool SaveFileDialog(HWND, const TFileDialogSpec&, std::wstring&) override { return false; }
 };
 
 } // namespace

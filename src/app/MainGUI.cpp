@@ -5,6 +5,7 @@
 #include "app/RegistrySettings.h"
 #include "app/RegistryUtil.h"
 #include "app/StartUp.h"
+#include "dialogs/ProductInfo.h"
 #include "engine/Common.h"
 #include "engine/VirtualVolume.h"
 #include "localisation/LangClass.h"
@@ -14,6 +15,7 @@
 #include "model/Volumes.h"
 #include "res/resource.h"
 #include "ui/ErrorReport.h"
+#include "update/UpdateCheck.h"
 
 #include <algorithm>
 
@@ -111,6 +113,8 @@ void TNvMainGUIForm::FormCreate() {
         InitDataFile();
         // 7.
         CreateConfigLists();
+        FVersionChecker = std::make_unique<TUpdateCheck>(VersionFileAddress, ProductPageAddress);
+        FVersionChecker->SetApplicationTitle(ProductName);
         // 8.
         BuildLanguageMenu();
         // 9.

@@ -22,6 +22,7 @@
 
 class TAutoStartingApps;
 class TOpenVolume;
+class TUpdateCheck;
 class TUserVolume;
 class TUserVolumeList;
 
@@ -158,6 +159,7 @@ public:
     const std::wstring& DataFile() const { return FDataFile; }
     TUserVolumeList* UserVolumeList() const { return FUserVolumeList.get(); }
     TAutoStartingApps* AutoStaringApps() const { return FAutoStaringApps.get(); }
+    TUpdateCheck* VersionChecker() const { return FVersionChecker.get(); }
     bool InitDone() const { return FInitDone; }
     bool ShowIcon() const { return FShowIcon; }
     bool ShowTrayWarning() const { return FShowTrayWarning; }
@@ -202,6 +204,7 @@ private:
     void LanguageMenuItemClick(int Index);
     void ApplyLanguage();
     void TranslateMainWindow();
+    void TranslateUpdateCheck();
 
     // List and tray.
     void FillListItem(int Index, const TUserVolume& Disk);
@@ -251,6 +254,7 @@ private:
     void ActionAboutExecute();
     void ActionWebSiteExecute();
     void ActionUserManualExecute();
+    void ActionCheckForUpdatesExecute();
     void ActionExitApplicationExecute();
     void ActionCreateImageExecute();
     void ActionMountImageExecute();
@@ -276,6 +280,8 @@ private:
     bool FIsAdministrator = false;
     std::unique_ptr<TUserVolumeList> FUserVolumeList;
     std::unique_ptr<TAutoStartingApps> FAutoStaringApps;
+    // Kept until the window object goes: a check may still be running when the window is destroyed.
+    std::unique_ptr<TUpdateCheck> FVersionChecker;
     // Per-user registry values. The two notices are due until the user saw
     // them, so they start true, like the values' defaults.
     bool FNoAutoLoad = false;

@@ -5,6 +5,7 @@
 #include "mainwindow/MainCommands.h"
 #include "ui/ListView.h"
 #include "ui/Menu.h"
+#include "update/UpdateCheck.h"
 
 namespace {
 
@@ -50,7 +51,16 @@ void TNvMainGUIForm::LanguageMenuItemClick(int Index) {
 
 void TNvMainGUIForm::ApplyLanguage() {
     TranslateMainWindow();
+    TranslateUpdateCheck();
     UpdateDisplay();
+}
+
+void TNvMainGUIForm::TranslateUpdateCheck() {
+    // Each text's English default is its key.
+    for (int id = 0; FVersionChecker && id < TUpdateCheck::TextCount; ++id) {
+        auto text = static_cast<TUpdateCheck::TText>(id);
+        FVersionChecker->SetText(text, Lang().GetItemName(TUpdateCheck::DefaultText(text)));
+    }
 }
 
 void TNvMainGUIForm::TranslateMainWindow() {

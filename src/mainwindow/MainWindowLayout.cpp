@@ -14,6 +14,7 @@
 #include "ui/Menu.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolBar.h"
+#include "update/UpdateCheck.h"
 
 #include <iterator>
 
@@ -209,6 +210,7 @@ void TNvMainGUIForm::CreateActions() {
     bind(aiAbout, &TNvMainGUIForm::ActionAboutExecute);
     bind(aiWebSite, &TNvMainGUIForm::ActionWebSiteExecute);
     bind(aiUserManual, &TNvMainGUIForm::ActionUserManualExecute);
+    bind(aiCheckForUpdates, &TNvMainGUIForm::ActionCheckForUpdatesExecute);
     bind(aiShowApplication, &TNvMainGUIForm::ShowMainWindow);
     bind(aiExitApplication, &TNvMainGUIForm::ActionExitApplicationExecute);
     bind(aiCreateImage, &TNvMainGUIForm::ActionCreateImageExecute);
@@ -394,4 +396,9 @@ void TNvMainGUIForm::ActionWebSiteExecute() {
 
 void TNvMainGUIForm::ActionUserManualExecute() {
     OpenDocument(Handle(), UserManualAddress);
+}
+
+void TNvMainGUIForm::ActionCheckForUpdatesExecute() {
+    if (FVersionChecker)
+        FVersionChecker->CheckNow(Handle(), false);
 }

@@ -15,6 +15,7 @@ class TSystemPrompt final : public IPrompt {
 public:
     int ShowMessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
                        UINT Flags) override {
+        // No caption: Windows shows its own "Error".
         return ::MessageBoxW(Owner, Text.c_str(), Caption.empty() ? nullptr : Caption.c_str(), Flags);
     }
     void MessageWithCheckBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,

@@ -38,6 +38,8 @@
 #include "ui/MessageLoop.h"
 #include "ui/Messages.h"
 #include "ui/Prompt.h"
+#include "update/UpdateCheck.h"
+#include "update/UpdateCheckForms.h"
 #include "version.h"
 
 namespace {
@@ -188,6 +190,18 @@ void ShowAddDisk(bool Filled, bool FailedCheck) {
         });
     }
     form.ShowModal();
+}
+
+// A version checker with the texts of the current language, as the main window translates it.
+TUpdateCheck TranslatedChecker() {
+    TUpdateCheck checker(VersionFileAddress, ProductPageAddress);
+    checker.SetApplicationTitle(ProductTitle);
+    checker.SetDocumentOpener([](const std::wstring&) {});
+    for (int id = 0; id < TUpdateCheck::TextCount; ++id) {
+        auto text = static_cast<TUpdateCheck::TText>(id);
+        checker.SetText(text, Tr(TUpdateCheck::DefaultText(text)));
+    }
+    return checker;
 }
 
 // A stand-in for the main window under the busy indicator.
@@ -475,6 +489,28 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
              dialog.Create(nullptr);
              dialog.ListView().SetSelected(0);
              ShowDialog(dialog, [&] { dialog.ClickButton(IDOK); });
+         }},
+        {L"update-checking",
+         [] {
+             TOwnerForm owner;
+             owner.Create();
+             ShowWindow(owner.Handle(), SW_SHOW);
+             UpdateWindow(owner.Handle());
+             UpdateCheck::TProgressWindow wait(owner.Handle());
+             wait.SetLabelText(Tr(L"Checking for Update") + L" ...");
+             RunMessageLoop();
+         }},
+        {L"update-found", [] { TranslatedChecker().ShowUpdateDialog(nullptr, L"2.7.1", L"2.8"); }},
+        {L"update-none",
+         [] {
+             Box(Tr(L"No new version is available at this time. You are using the latest version."),
+                 MB_OK | MB_ICONINFORMATION);
+         }},
+        {L"update-error",
+         [] {
+             Prompt().ShowMessageBox(
+                 nullptr, Tr(L"Unable to read remote version information") + L": The request has timed out.",
+                 L"", MB_OK | MB_ICONERROR);
          }},
         {L"msg-error",
          [] {
