@@ -16,7 +16,11 @@ mkdir -p "$OUT"
 
 GALLERY_WINDOWS=("$@")
 if [ ${#GALLERY_WINDOWS[@]} -eq 0 ]; then
-  GALLERY_WINDOWS=(main-empty main-disks about busy msg-error msg-warning msg-info msg-confirm msg-optout)
+  GALLERY_WINDOWS=(main-empty main-disks about busy adddisk adddisk-filled adddisk-failed adddiskmore msg-error msg-warning
+    msg-info msg-confirm msg-optout)
+  # The main window with its list's context menu open, and the tray menu
+  # with its disk submenu open (two disks, against the stand-in engine).
+  GALLERY_WINDOWS+=(main-context-menu tray-menu)
 fi
 # Language section and the locale Wine gives the system's own texts (box buttons).
 LANGUAGES=("English:en_US.UTF-8:en" "German:de_DE.UTF-8:de")

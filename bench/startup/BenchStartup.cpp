@@ -1,6 +1,7 @@
 // Prints start-up figures of the manager beside a minimal Win32 program
 // measured in the same run: start to visible main window, and the round trip
-// of a second start handing its command line to a running manager.
+// of a second start handing its command line to a running manager; and the
+// size of the program file.
 #include <windows.h>
 
 #include "mainwindow/MainCommands.h"
@@ -53,8 +54,7 @@ HWND WaitVisible(const wchar_t* className, double timeoutMs) {
 }
 
 void Close(HWND wnd, HANDLE process) {
-    if (wnd)
-    {
+    if (wnd) {
         // Closing only hides the manager to the tray; its Exit command ends it.
         // The minimal program has no such command and ends on the close.
         PostMessageW(wnd, WM_COMMAND, aiExitApplication, 0);
@@ -105,33 +105,39 @@ int wmain(int argc, wchar_t** argv) {
                 runs, minimal, program, program - minimal);
 
     // Hand-off: a running manager receives the second start's command line.
+    // Bare starts and hand-offs alternate, so that a change in the machine's
+    // load during the run weighs on both alike.
     std::vector<double> spawn, handoff;
-    for (int i = 0; i < runs; ++i) {
+    auto timed = [](const std::wstring& commandLine, std::vector<double>& times) {
         double t0 = NowMs();
-        HANDLE p = Start(L"\"" + dir + L"bench_startup.exe\" --noop");
-        if (p) {
-            WaitForSingleObject(p, 30000);
-            CloseHandle(p);
-            spawn.push_back(NowMs() - t0);
-        }
-    }
+        HANDLE p = Start(commandLine);
+        if (!p)
+            return;
+        WaitForSingleObject(p, 30000);
+        CloseHandle(p);
+        times.push_back(NowMs() - t0);
+    };
     HANDLE first = Start(L"\"" + manager + L"\"");
     HWND wnd = first ? WaitVisible(L"TNvMainGUIForm", 30000) : nullptr;
     if (wnd) {
         for (int i = 0; i < runs; ++i) {
-            double t0 = NowMs();
-            HANDLE second = Start(L"\"" + manager + L"\" /bench");
-            if (!second)
-                break;
-            WaitForSingleObject(second, 30000);
-            CloseHandle(second);
-            handoff.push_back(NowMs() - t0);
+            timed(L"\"" + dir + L"bench_startup.exe\" --noop", spawn);
+            timed(L"\"" + manager + L"\" /bench", handoff);
         }
     }
     if (first)
         Close(wnd, first);
+    const double bare = Median(spawn), handed = Median(handoff);
     std::printf("second start hand-off round trip, median of %d (ms): bare process %.1f, hand-off %.1f, "
-                "difference %.1f\n",
-                runs, Median(spawn), Median(handoff), Median(handoff) - Median(spawn));
+                "difference %.1f, ratio %.2f\n",
+                runs, bare, handed, handed - bare, bare > 0 && handed > 0 ? handed / bare : -1.0);
+
+    WIN32_FILE_ATTRIBUTE_DATA file;
+    if (GetFileAttributesExW(manager.c_str(), GetFileExInfoStandard, &file)) {
+        const unsigned long long size =
+            (static_cast<unsigned long long>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+        std::printf("program file NorvaxaRamDisk.exe: %llu bytes (%.2f MiB)\n", size,
+                    static_cast<double>(size) / (1024.0 * 1024.0));
+    }
     return 0;
 }

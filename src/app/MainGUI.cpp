@@ -253,7 +253,10 @@ void TNvMainGUIForm::WaitForRemoval(uint64_t VolumeHandle) {
     // arrives instead of at the next poll.
     const DWORD start = GetTickCount();
     for (;;) {
-        ProcessMessages();
+        // A quit request stays queued and would wake every wait at once; the
+        // application is ending, so the dismount counts as done.
+        if (!ProcessMessages())
+            return;
         auto found = std::find(FRemovalEventList.begin(), FRemovalEventList.end(), VolumeHandle);
         if (found != FRemovalEventList.end()) {
             FRemovalEventList.erase(found);

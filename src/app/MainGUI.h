@@ -5,11 +5,14 @@
 
 #include <windows.h>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ConfigFile.h"
+#include "base/Exception.h"
+#include "mainwindow/DiskDialog.h"
 #include "ui/Actions.h"
 #include "ui/Form.h"
 #include "base/Handles.h"
@@ -18,8 +21,15 @@
 #include "ui/TrayIcon.h"
 
 class TAutoStartingApps;
+class TOpenVolume;
 class TUserVolume;
 class TUserVolumeList;
+
+// A disk mounted by another user: this manager may not change it.
+class ENotPermitted : public Exception {
+public:
+    explicit ENotPermitted(const std::wstring& Msg) : Exception(Msg) {}
+};
 
 // Whether the process runs as a member of the built-in Administrators group.
 bool IsAdministrator();
@@ -90,6 +100,44 @@ public:
     // Dismounts this manager's logon disks, once per process.
     void DismountOnClosure();
 
+    // The disk operations. The window, the tray menu, the command line and
+    // the engine's notices all run these; each shows its own messages.
+    //
+    // The first drive letter Windows does not use; U+005B when all 26 are taken.
+    wchar_t FirstFreeLetter() const;
+    // Raises ENotPermitted for a logon disk another user's manager mounted.
+    void CheckNotExternallyMounted(const TUserVolume& Disk) const;
+    // The disk dialog for Disk; true when confirmed and Disk was updated.
+    bool EditDiskDialog(TUserVolume& Disk, bool Editing);
+    // The Properties command, with the remount question for a mounted disk.
+    void EditDiskProperties(TUserVolume& Disk);
+    // True when the disk is mounted afterwards.
+    bool MountDisk(TUserVolume& Disk);
+    // Unmounts (and with Delete removes and frees) the disk; true on success,
+    // and without Delete also when it was not mounted.
+    bool UnmountDisk(TUserVolume& Disk, bool Delete);
+    // Save, dismount, force question and removal wait; true when the disk is
+    // no longer mounted.
+    bool DismountDisk(TUserVolume& Disk);
+    // The same for a volume the engine reported (image-file volumes).
+    bool DismountOpenVolume(TOpenVolume& Volume);
+    void MountAllDisks();
+    void UnmountAllDisks();
+    // Saves the disk to its image under the busy indicator; engine errors
+    // go to the caller.
+    void SaveDiskToImage(HWND Owner, TUserVolume& Disk);
+    // Opens the disk's root folder.
+    void BrowseDisk(const TUserVolume& Disk);
+    // The first dismount attempt of a configured disk is already forced.
+    void SetForceUnount(bool Value) { FForceUnount = Value; }
+    bool ForceUnount() const { return FForceUnount; }
+    // Replaces the disk dialog (tests); an empty runner restores the real one.
+    void SetDiskDialogForTests(TDiskDialogRunner Runner) { FDiskDialog = std::move(Runner); }
+
+    // Rebuilds the tray's per-disk submenu, as each popup does.
+    void BuildTrayDiskMenu();
+    HMENU TrayDiskMenu() const { return FTrayDiskMenu; }
+
     // Runs an action as its menu item does: not when its rule disables it.
     bool ExecuteAction(int Id) { return FActionList.Execute(Id); }
     TActionList& ActionList() { return FActionList; }
@@ -157,8 +205,17 @@ private:
     void ShowListContextMenu(const TContextMenuArgs& Args);
     void TrayIconClick();
     void PopupMenuTrayPopup();
-    void BuildTrayDiskMenu();
     void SetTrayIconVisible(bool Visible);
+    // A per-disk tray item's command; false when Id is none of them.
+    bool TrayDiskCommand(int Id);
+    // The clicked item's disk, looked up again; nullptr when the index no
+    // longer names one.
+    TUserVolume* TrayDisk(int Index) const;
+    void TrayBrowseClick(int Tag);
+    void TrayMountClick(int Tag);
+    void TrayUnmountClick(int Tag);
+    void TraySaveToImageClick(int Tag);
+    void TrayPropertiesClick(int Tag);
 
     // Engine notifications and the hand-off.
     void WMVolumeRemoved(uint64_t VolumeHandle);
@@ -170,7 +227,22 @@ private:
     bool ActionEnabledIfSelectedAndMounted() const;
     bool ActionSaveToImageUpdate() const;
 
+    // The first attempt failed, as Question says: ask whether to force, and
+    // report a forced dismount that fails too. True when the volume is gone.
+    bool ForceDismount(const std::wstring& Question, const std::wstring& Drive,
+                       const std::function<void()>& ForcedDismount);
+
     // Commands.
+    void ActionAddExecute();
+    void ActionBootAddExecute();
+    void ActionDeleteExecute();
+    void ActionMountExecute();
+    void ActionUnmountExecute();
+    void ActionMountAllExecute();
+    void ActionUnmountAllExecute();
+    void ActionPropertiesExecute();
+    void ActionBrowseVolumeExecute();
+    void ActionSaveToImageExecute();
     void ActionRefreshExecute();
     void ActionAboutExecute();
     void ActionWebSiteExecute();
@@ -184,6 +256,7 @@ private:
     int FCommandLineCount = 0;
     bool FQuitOnDestroy = true;
     DWORD FRemovalTimeoutMs = 60000;
+    TDiskDialogRunner FDiskDialog;
 
     bool FDismountDone = false;
     std::vector<uint64_t> FRemovalEventList;
@@ -235,6 +308,9 @@ private:
     TImageListHandle FTrayMenuImageList;
     TImageListHandle FViewStatusImageList;
     std::vector<TBitmapHandle> FMenuBitmaps;
+    // The tray's pictures of a mounted and an unmounted disk (in FMenuBitmaps).
+    HBITMAP FTrayMountedBitmap = nullptr;
+    HBITMAP FTrayUnmountedBitmap = nullptr;
     HWND FToolBar = nullptr;
     HWND FListView = nullptr;
     HWND FStatusBar = nullptr;

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 #include <system_error>
+
+#include <sys/stat.h>
 
 std::wstring DefaultLanguageNameFor(uint16_t langId) {
     struct Entry {
@@ -171,21 +172,48 @@ void TLanguage::LoadFromResource() {
 
 namespace {
 
+// C stdio rather than a file stream: the streams would bring the whole locale
+// machinery of the C++ library into the program for this one read.
+struct TFileCloser {
+    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+};
+using TFilePtr = std::unique_ptr<std::FILE, TFileCloser>;
+
+bool IsFolder(const std::wstring& fileName) {
+#ifdef _WIN32
+    struct _stat64 info;
+    return _wstat64(fileName.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR;
+#else
+    struct stat info;
+    return stat(WideToUtf8(fileName).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+#endif
+}
+
+TFilePtr OpenForReading(const std::wstring& fileName) {
+#ifdef _WIN32
+    return TFilePtr(_wfopen(fileName.c_str(), L"rb"));
+#else
+    return TFilePtr(std::fopen(WideToUtf8(fileName).c_str(), "rb"));
+#endif
+}
+
 std::string ReadWholeFile(const std::wstring& fileName) {
-    const std::filesystem::path path(fileName);
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    if (IsFolder(fileName))
         throw ELanguageError(L"Cannot open file \"" + fileName + L"\". It is a folder.");
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
+    const TFilePtr in = OpenForReading(fileName);
+    if (!in) {
         std::wstring message = L"Cannot open file \"" + fileName + L"\".";
         if (errno != 0)
             message += L" " + Utf8ToWide(std::generic_category().message(errno));
         throw ELanguageError(message);
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string bytes;
+    char buffer[16384];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
+        bytes.append(buffer, got);
+    if (std::ferror(in.get()))
         throw ELanguageError(L"Cannot read file \"" + fileName + L"\".");
     return bytes;
 }

@@ -68,3 +68,9 @@ std::wstring TrayHintText(const std::wstring& Caption, const std::wstring& Versi
                           const std::wstring& MountedText, const std::wstring& MemoryText) {
     return Caption + L" " + Version + L"\r\n" + MountedText + L"\r\n" + MemoryText;
 }
+
+std::wstring TrayDiskCaption(const TUserVolume& Disk) {
+    return FormatText(L"%s: [%u " + Lang().GetItemName(L"MB") + L" %s] %s",
+                      {Disk.Letter(), static_cast<unsigned long long>(Disk.SizeForUI()), Disk.FileSystemAsStr(),
+                       Disk.ImageFile()});
+}

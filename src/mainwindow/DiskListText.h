@@ -30,3 +30,5 @@ std::wstring FreeMemoryText(uint64_t FreeBytes);
 // their own.
 std::wstring TrayHintText(const std::wstring& Caption, const std::wstring& Version,
                           const std::wstring& MountedText, const std::wstring& MemoryText);
+// A disk's item in the tray menu: "R: [512 MB NTFS] " and the image file.
+std::wstring TrayDiskCaption(const TUserVolume& Disk);

@@ -49,3 +49,13 @@ enum TTrayMenuImage : int { tiHelp = 0, tiProgram = 1, tiRamDisk = 2, tiMounted 
 constexpr int TrayRamDiskPosition = 2;
 constexpr int TrayImagePosition = 3;
 constexpr int TrayHelpPosition = 5;
+
+// The tray's per-disk items: the id holds the disk's index (the item's tag)
+// and the command, TrayDiskFirstId + index * TrayDiskStride + command.
+enum TTrayDiskCommand : int { tdBrowse, tdMount, tdUnmount, tdSaveToImage, tdProperties };
+constexpr int TrayDiskFirstId = 3000;
+constexpr int TrayDiskStride = 8;
+constexpr int TrayDiskMaxDisks = 1000;
+constexpr int TrayDiskItemId(int Index, TTrayDiskCommand Command) {
+    return TrayDiskFirstId + Index * TrayDiskStride + Command;
+}

@@ -5,7 +5,10 @@
 #include "mainwindow/MainCommands.h"
 #include "model/Volumes.h"
 #include "res/resource.h"
+#include "mainwindow/DiskListText.h"
 #include "ui/Menu.h"
+
+#include <algorithm>
 
 void TNvMainGUIForm::SetTrayIconVisible(bool Visible) {
     if (!FTrayIcon) {
@@ -59,9 +62,94 @@ void TNvMainGUIForm::PopupMenuTrayPopup() {
 void TNvMainGUIForm::BuildTrayDiskMenu() {
     TMenu menu(FTrayDiskMenu);
     FActionList.UnbindMenu(FTrayMenu.Get());
+    // Deleting an item destroys its submenu with it.
     menu.Clear();
+    const bool canModify = CanModify();
+    const int count = FUserVolumeList ? std::min(FUserVolumeList->Count(), TrayDiskMaxDisks) : 0;
+    for (int i = 0; i < count; ++i) {
+        const TUserVolume& disk = *FUserVolumeList->GetItem(i);
+        const bool mounted = disk.Mounted();
+        TMenu sub(CreatePopupMenu());
+        // The action's caption of now, so the item follows the language; its
+        // state is fixed until the next popup.
+        auto add = [&](TTrayDiskCommand Command, int Action, bool Enabled) {
+            const int id = TrayDiskItemId(i, Command);
+            sub.Append(id, FActionList.Find(Action)->Caption);
+            sub.SetEnabled(id, Enabled);
+        };
+        add(tdBrowse, aiBrowseVolume, mounted && canModify);
+        sub.AppendSeparator();
+        add(tdMount, aiMount, !mounted && canModify);
+        add(tdUnmount, aiUnmount, mounted && canModify);
+        add(tdSaveToImage, aiSaveToImage,
+            mounted && canModify && disk.SaveToImage() && !disk.ImageFile().empty());
+        sub.AppendSeparator();
+        add(tdProperties, aiProperties, canModify);
+        menu.AppendSubMenu(sub.Handle(), TrayDiskCaption(disk));
+        menu.SetImageAt(i, mounted ? FTrayMountedBitmap : FTrayUnmountedBitmap);
+    }
     menu.AppendSeparator();
     menu.Append(aiMountAll, L"");
     menu.Append(aiUnmountAll, L"");
     FActionList.BindMenu(FTrayMenu.Get());
+    FActionList.Update(*FActionList.Find(aiMountAll));
+    FActionList.Update(*FActionList.Find(aiUnmountAll));
+}
+
+bool TNvMainGUIForm::TrayDiskCommand(int Id) {
+    if (Id < TrayDiskFirstId || Id >= TrayDiskFirstId + TrayDiskMaxDisks * TrayDiskStride)
+        return false;
+    const int tag = (Id - TrayDiskFirstId) / TrayDiskStride;
+    switch ((Id - TrayDiskFirstId) % TrayDiskStride) {
+    case tdBrowse:
+        TrayBrowseClick(tag);
+        break;
+    case tdMount:
+        TrayMountClick(tag);
+        break;
+    case tdUnmount:
+        TrayUnmountClick(tag);
+        break;
+    case tdSaveToImage:
+        TraySaveToImageClick(tag);
+        break;
+    case tdProperties:
+        TrayPropertiesClick(tag);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+TUserVolume* TNvMainGUIForm::TrayDisk(int Index) const {
+    // The list may have changed since the menu was built.
+    if (!FUserVolumeList || Index < 0 || Index >= FUserVolumeList->Count())
+        return nullptr;
+    return FUserVolumeList->GetItem(Index);
+}
+
+void TNvMainGUIForm::TrayBrowseClick(int Tag) {
+    if (TUserVolume* disk = TrayDisk(Tag))
+        BrowseDisk(*disk);
+}
+
+void TNvMainGUIForm::TrayMountClick(int Tag) {
+    if (TUserVolume* disk = TrayDisk(Tag))
+        MountDisk(*disk);
+}
+
+void TNvMainGUIForm::TrayUnmountClick(int Tag) {
+    if (TUserVolume* disk = TrayDisk(Tag))
+        UnmountDisk(*disk, false);
+}
+
+void TNvMainGUIForm::TraySaveToImageClick(int Tag) {
+    if (TUserVolume* disk = TrayDisk(Tag))
+        SaveDiskToImage(Handle(), *disk);
+}
+
+void TNvMainGUIForm::TrayPropertiesClick(int Tag) {
+    if (TUserVolume* disk = TrayDisk(Tag))
+        EditDiskProperties(*disk);
 }

@@ -195,7 +195,17 @@ void TNvMainGUIForm::CreateActions() {
     auto bind = [this](int Id, void (TNvMainGUIForm::*Handler)()) {
         FActionList.Find(Id)->OnExecute = [this, Handler] { (this->*Handler)(); };
     };
+    bind(aiAdd, &TNvMainGUIForm::ActionAddExecute);
+    bind(aiBootAdd, &TNvMainGUIForm::ActionBootAddExecute);
+    bind(aiDelete, &TNvMainGUIForm::ActionDeleteExecute);
     bind(aiRefresh, &TNvMainGUIForm::ActionRefreshExecute);
+    bind(aiMount, &TNvMainGUIForm::ActionMountExecute);
+    bind(aiUnmount, &TNvMainGUIForm::ActionUnmountExecute);
+    bind(aiMountAll, &TNvMainGUIForm::ActionMountAllExecute);
+    bind(aiUnmountAll, &TNvMainGUIForm::ActionUnmountAllExecute);
+    bind(aiProperties, &TNvMainGUIForm::ActionPropertiesExecute);
+    bind(aiBrowseVolume, &TNvMainGUIForm::ActionBrowseVolumeExecute);
+    bind(aiSaveToImage, &TNvMainGUIForm::ActionSaveToImageExecute);
     bind(aiAbout, &TNvMainGUIForm::ActionAboutExecute);
     bind(aiWebSite, &TNvMainGUIForm::ActionWebSiteExecute);
     bind(aiUserManual, &TNvMainGUIForm::ActionUserManualExecute);
@@ -317,6 +327,9 @@ void TNvMainGUIForm::CreateMenus() {
     tray.SetImageAt(TrayRamDiskPosition,
                     FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiRamDisk)).Get());
     tray.SetImageAt(TrayHelpPosition, FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiHelp)).Get());
+    // The per-disk items are rebuilt at every popup; their pictures are made once.
+    FTrayMountedBitmap = FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiMounted)).Get();
+    FTrayUnmountedBitmap = FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiUnmounted)).Get();
 
     FActionList.BindMenu(menuBar);
     FActionList.BindMenu(FListMenu.Get());
@@ -345,7 +358,7 @@ bool TNvMainGUIForm::OnCommand(const TCommandArgs& Args) {
         LanguageMenuItemClick(Args.Id - LanguageMenuFirstId);
         return true;
     }
-    return false;
+    return TrayDiskCommand(Args.Id);
 }
 
 void TNvMainGUIForm::OnContextMenu(const TContextMenuArgs& Args) {
@@ -365,10 +378,6 @@ void TNvMainGUIForm::ShowListContextMenu(const TContextMenuArgs& Args) {
     }
     FActionList.UpdateAll();
     TrackPopupMenu(FListMenu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, pos.x, pos.y, 0, Handle(), nullptr);
-}
-
-void TNvMainGUIForm::ActionRefreshExecute() {
-    UpdateDisplay();
 }
 
 void TNvMainGUIForm::ActionAboutExecute() {

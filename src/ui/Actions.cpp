@@ -111,6 +111,8 @@ void TActionList::Show(const TAction& Action, bool CaptionToo) {
 }
 
 bool TActionList::Update(TAction& Action) {
+    if (FSuspended)
+        return Action.Enabled;
     bool enabled = Action.OnUpdate ? Action.OnUpdate() : true;
     if (enabled != Action.Enabled) {
         Action.Enabled = enabled;
@@ -126,7 +128,7 @@ void TActionList::UpdateAll() {
 
 bool TActionList::Execute(int Id) {
     TAction* action = Find(Id);
-    if (!action || !Update(*action) || !action->OnExecute)
+    if (FSuspended || !action || !Update(*action) || !action->OnExecute)
         return false;
     action->OnExecute();
     return true;

@@ -51,6 +51,11 @@ public:
     // Runs the rule, then the handler when the action is enabled. True when it ran.
     bool Execute(int Id);
 
+    // While suspended no rule runs and no action executes: a long command
+    // that handles messages meanwhile keeps the others out.
+    void SetSuspended(bool Value) { FSuspended = Value; }
+    bool Suspended() const { return FSuspended; }
+
     // A new caption (a language change), shown in the bound menus at once.
     void SetCaption(int Id, const std::wstring& Caption);
     void SetHint(int Id, const std::wstring& Hint);
@@ -73,4 +78,20 @@ private:
     std::vector<std::unique_ptr<TAction>> FActions;
     std::vector<HMENU> FMenus;
     std::vector<HWND> FToolBars;
+    bool FSuspended = false;
+};
+
+// Suspends a list for its own lifetime, restoring the state it found.
+class TActionListSuspension {
+public:
+    explicit TActionListSuspension(TActionList& List) : FList(List), FWas(List.Suspended()) {
+        List.SetSuspended(true);
+    }
+    ~TActionListSuspension() { FList.SetSuspended(FWas); }
+    TActionListSuspension(const TActionListSuspension&) = delete;
+    TActionListSuspension& operator=(const TActionListSuspension&) = delete;
+
+private:
+    TActionList& FList;
+    bool FWas;
 };

@@ -1,7 +1,12 @@
 #include "ui/Prompt.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <shobjidl.h>
 
+#include <vector>
+
+#include "base/ComPtr.h"
 #include "base/SystemLibrary.h"
 
 namespace {
@@ -10,11 +15,88 @@ class TSystemPrompt final : public IPrompt {
 public:
     int ShowMessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
                        UINT Flags) override {
-        return ::MessageBoxW(Owner, Text.c_str(), Caption.c_str(), Flags);
+        return ::MessageBoxW(Owner, Text.c_str(), Caption.empty() ? nullptr : Caption.c_str(), Flags);
     }
     void MessageWithCheckBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
                              UINT IconFlags, const std::wstring& CheckText, bool& Checked) override;
+    bool OpenFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName) override {
+        return RunFileDialog(Owner, Spec, FileName, false);
+    }
+    bool SaveFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName) override {
+        return RunFileDialog(Owner, Spec, FileName, true);
+    }
+
+private:
+    static bool RunFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName, bool Save);
 };
+
+enum class TDialogOutcome { doChosen, doCancelled, doUnavailable };
+
+// The file dialog of Windows Vista and later, through COM.
+TDialogOutcome RunItemDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName, bool Save) {
+    TComInit com;
+    if (!com.Succeeded())
+        return TDialogOutcome::doUnavailable; // another apartment kind: the dialog needs a single-threaded
+                                              // one
+    TComPtr<IFileDialog> dialog;
+    if (FAILED(CoCreateInstance(Save ? CLSID_FileSaveDialog : CLSID_FileOpenDialog, nullptr,
+                                CLSCTX_INPROC_SERVER, IID_IFileDialog, dialog.PutVoid())))
+        return TDialogOutcome::doUnavailable;
+    COMDLG_FILTERSPEC filter{Spec.FilterName.c_str(), Spec.FilterPattern.c_str()};
+    DWORD options = 0;
+    if (FAILED(dialog->SetFileTypes(1, &filter)) || FAILED(dialog->GetOptions(&options)))
+        return TDialogOutcome::doUnavailable;
+    options |= FOS_FORCEFILESYSTEM | (Save ? FOS_OVERWRITEPROMPT : FOS_FILEMUSTEXIST);
+    dialog->SetOptions(options);
+    if (!Spec.DefaultExt.empty())
+        dialog->SetDefaultExtension(Spec.DefaultExt.c_str());
+    HRESULT shown = dialog->Show(Owner);
+    if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED))
+        return TDialogOutcome::doCancelled;
+    TComPtr<IShellItem> item;
+    if (FAILED(shown) || FAILED(dialog->GetResult(item.Put())))
+        return TDialogOutcome::doCancelled;
+    wchar_t* path = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path)
+        return TDialogOutcome::doCancelled;
+    FileName = path;
+    CoTaskMemFree(path);
+    return TDialogOutcome::doChosen;
+}
+
+// The classic dialog, where the newer one cannot be made.
+bool RunClassicDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName, bool Save) {
+    std::wstring filter = Spec.FilterName + L'\0' + Spec.FilterPattern + L'\0';
+    filter.push_back(L'\0');
+    std::vector<wchar_t> buffer(32768, L'\0');
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = Owner;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    ofn.lpstrDefExt = Spec.DefaultExt.empty() ? nullptr : Spec.DefaultExt.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING |
+                (Save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+    if (!(Save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn)))
+        return false;
+    FileName = buffer.data();
+    return true;
+}
+
+bool TSystemPrompt::RunFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName,
+                                  bool Save) {
+    std::wstring chosen;
+    TDialogOutcome outcome = RunItemDialog(Owner, Spec, chosen, Save);
+    if (outcome == TDialogOutcome::doUnavailable)
+        outcome = RunClassicDialog(Owner, Spec, chosen, Save) ? TDialogOutcome::doChosen
+                                                              : TDialogOutcome::doCancelled;
+    if (outcome != TDialogOutcome::doChosen)
+        return false;
+    FileName = chosen;
+    return true;
+}
 
 // A task dialog gives the check box without a hand-made dialog template; it
 // is bound at run time because comctl32 version 6 is only present with the

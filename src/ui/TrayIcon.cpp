@@ -93,5 +93,8 @@ void TTrayIcon::ShowBalloon(const std::wstring& Title, const std::wstring& Text,
         data.dwInfoFlags = NIIF_NONE;
         break;
     }
-    Shell_NotifyIconW(NIM_MODIFY, &data);
+    if (Shell_NotifyIconW(NIM_MODIFY, &data)) {
+        FBalloonText = Text;
+        ++FBalloonCount;
+    }
 }

@@ -27,6 +27,9 @@ public:
     void SetVisible(bool Value);
     void ShowBalloon(const std::wstring& Title, const std::wstring& Text, TBalloonKind Kind,
                      UINT TimeoutMs = 10000);
+    // The text of the last balloon shown; empty before the first.
+    const std::wstring& BalloonText() const { return FBalloonText; }
+    int BalloonCount() const { return FBalloonCount; }
     // The taskbar was (re)started: the icon is added again when it should show.
     void TaskbarCreated();
 
@@ -42,6 +45,8 @@ private:
     UINT FId;
     HICON FIcon = nullptr;
     std::wstring FHint;
+    std::wstring FBalloonText;
+    int FBalloonCount = 0;
     bool FVisible = false;
     bool FAdded = false;
 };

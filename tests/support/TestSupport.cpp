@@ -33,6 +33,26 @@ void TRecordingPrompt::MessageWithCheckBox(HWND, const std::wstring& Text, const
     }
 }
 
+bool TRecordingPrompt::AnswerFile(bool Save, const TFileDialogSpec& Spec, std::wstring& FileName) {
+    FFileCalls.push_back({Save, Spec});
+    if (FFiles.empty())
+        return false;
+    std::wstring path = FFiles.front();
+    FFiles.pop_front();
+    if (path.empty())
+        return false;
+    FileName = path;
+    return true;
+}
+
+bool TRecordingPrompt::OpenFileDialog(HWND, const TFileDialogSpec& Spec, std::wstring& FileName) {
+    return AnswerFile(false, Spec, FileName);
+}
+
+bool TRecordingPrompt::SaveFileDialog(HWND, const TFileDialogSpec& Spec, std::wstring& FileName) {
+    return AnswerFile(true, Spec, FileName);
+}
+
 TRecordingPrompt& TestPrompt() {
     static TRecordingPrompt prompt;
     return prompt;

@@ -23,20 +23,39 @@ public:
     void MessageWithCheckBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
                              UINT IconFlags, const std::wstring& CheckText, bool& Checked) override;
 
+    // A file dialog that was asked for.
+    struct TFileCall {
+        bool Save = false;
+        TFileDialogSpec Spec;
+    };
+
+    bool OpenFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName) override;
+    bool SaveFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName) override;
+
     // Answers in order; when none is queued, OK for OK boxes, else Cancel/No.
     void QueueAnswer(int Button) { FAnswers.push_back(Button); }
+    // File dialogs answer with the queued paths in order; an empty path, or
+    // none queued, cancels.
+    void QueueFile(const std::wstring& Path) { FFiles.push_back(Path); }
+    const std::vector<TFileCall>& FileCalls() const { return FFileCalls; }
     void QueueCheck(bool Checked) { FChecks.push_back(Checked); }
     const std::vector<TCall>& Calls() const { return FCalls; }
     void Clear() {
         FCalls.clear();
         FAnswers.clear();
         FChecks.clear();
+        FFiles.clear();
+        FFileCalls.clear();
     }
 
 private:
+    bool AnswerFile(bool Save, const TFileDialogSpec& Spec, std::wstring& FileName);
+
     std::vector<TCall> FCalls;
     std::deque<int> FAnswers;
     std::deque<bool> FChecks;
+    std::deque<std::wstring> FFiles;
+    std::vector<TFileCall> FFileCalls;
 };
 
 // The prompt every test program installs before any test runs.

@@ -13,23 +13,32 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/ConfigFile.h"
 #include "app/MainGUI.h"
+#include "app/RegistryUtil.h"
+#include "app/StartUp.h"
 #include "dialogs/About.h"
+#include "dialogs/AddDisk.h"
+#include "dialogs/AddDiskMoreSettings.h"
 #include "dialogs/BusyDialog.h"
 #include "dialogs/ProductInfo.h"
 #include "localisation/LangClass.h"
+#include "mainwindow/MainCommands.h"
 #include "model/Volumes.h"
 #include "ui/Form.h"
+#include "ui/ListView.h"
 #include "ui/MessageLoop.h"
+#include "ui/Messages.h"
 #include "ui/Prompt.h"
 #include "version.h"
 
 namespace {
 
 std::wstring GRectFile;
+UINT_PTR GRectTimer = 0;
 
 BOOL CALLBACK AddVisible(HWND Wnd, LPARAM Union) {
     if (IsWindowVisible(Wnd)) {
@@ -54,6 +63,13 @@ void CALLBACK WriteRect(HWND, UINT, UINT_PTR Timer, DWORD) {
     }
 }
 
+// For a window that takes long to set up: the rectangle is written a moment
+// after this call instead.
+void RestartRectTimer(UINT DelayMs) {
+    KillTimer(nullptr, GRectTimer);
+    GRectTimer = SetTimer(nullptr, 0, DelayMs, &WriteRect);
+}
+
 void CALLBACK EndProgram(HWND, UINT, UINT_PTR, DWORD) {
     ExitProcess(0);
 }
@@ -73,6 +89,31 @@ int Box(const std::wstring& Text, UINT Flags) {
     return Prompt().ShowMessageBox(nullptr, Text, ProductTitle, Flags);
 }
 
+// The disk dialog as Disk > Add opens it, or filled in as when editing a disk.
+void ShowAddDisk(bool Filled, bool FailedCheck) {
+    static TAddDiskForm* dialog = nullptr;
+    TAddDiskForm form(nullptr, false, 0);
+    dialog = &form;
+    form.SetFileSystem(Filled || FailedCheck ? fsFAT : fsRAW);
+    if (Filled) {
+        form.SetFileSystem(fsNTFS);
+        form.SetSize(2048 * 1048576ull);
+        form.SetLetter(L'R');
+        form.SetRemovable(true);
+        form.SetEraseEnabled(true);
+        form.SetCreateFolders({L"Temp", L"Cache", L"Downloads"});
+    }
+    if (FailedCheck) {
+        form.SetSize(4000 * 1048576ull);
+        // OK once the dialog is up: the check's message shows over it.
+        SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR Timer, DWORD) {
+            KillTimer(nullptr, Timer);
+            dialog->ClickButton(IDOK);
+        });
+    }
+    form.ShowModal();
+}
+
 // A stand-in for the main window under the busy indicator.
 class TOwnerForm : public TForm {
 public:
@@ -87,16 +128,8 @@ public:
     }
 };
 
-// The real main window over a fresh configuration: none, or disks of both kinds.
-void ShowMainWindow(bool WithDisks) {
-    const std::wstring language = Lang().CurrLang();
-    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"Language", REG_SZ,
-                    language.c_str(), static_cast<DWORD>((language.size() + 1) * sizeof(wchar_t)));
-    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"ShowTrayWarning", REG_SZ,
-                    L"False", sizeof(L"False"));
-    const std::wstring dataFile = GetDataFilePath();
-    DeleteFileW(dataFile.c_str());
-    // A fresh engine: ostractl beside this program resets it.
+// A fresh engine: ostractl beside this program resets it.
+void ResetEngine() {
     wchar_t path[MAX_PATH];
     DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring ostractl = std::wstring(path, length);
@@ -110,6 +143,18 @@ void ShowMainWindow(bool WithDisks) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
+}
+
+// The real main window over a fresh configuration: none, or disks of both kinds.
+void ShowMainWindow(bool WithDisks) {
+    const std::wstring language = Lang().CurrLang();
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"Language", REG_SZ,
+                    language.c_str(), static_cast<DWORD>((language.size() + 1) * sizeof(wchar_t)));
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"ShowTrayWarning", REG_SZ,
+                    L"False", sizeof(L"False"));
+    const std::wstring dataFile = GetDataFilePath();
+    DeleteFileW(dataFile.c_str());
+    ResetEngine();
     TUserVolumeList engineSide;
     if (WithDisks) {
         const char* config =
@@ -141,6 +186,74 @@ void ShowMainWindow(bool WithDisks) {
     RunMessageLoop();
 }
 
+// The real main window with two disks, R mounted and S not, against the
+// stand-in engine. EndMainWindow removes what it leaves behind.
+std::unique_ptr<TNvMainGUIForm> MainWindowWithTwoDisks(bool Show) {
+    // The window takes its language from the per-user settings.
+    const std::wstring language = Lang().CurrLang();
+    RegSetKeyValueW(HKEY_CURRENT_USER, (std::wstring(SettingsKeyPath) + L"\\" + SettingsSection).c_str(),
+                    L"Language", REG_SZ, language.c_str(),
+                    static_cast<DWORD>((language.size() + 1) * sizeof(wchar_t)));
+    DeleteFileW(GetDataFilePath().c_str());
+    ResetEngine();
+    auto form = std::make_unique<TNvMainGUIForm>();
+    form->SetQuitOnDestroy(false);
+    form->SetStartCommandLine(L"NorvaxaRamDisk.exe");
+    form->Create(Show);
+    const struct {
+        wchar_t Letter;
+        uint64_t SizeMB;
+        TFileSystemType FileSystem;
+        bool Mount;
+    } disks[] = {{L'R', 512, fsNTFS, true}, {L'S', 64, fsFAT32, false}};
+    for (const auto& d : disks) {
+        auto disk = std::make_unique<TLogonVolume>();
+        disk->SetLetter(d.Letter);
+        disk->SetSize(d.SizeMB * 1048576);
+        disk->SetFileSystem(d.FileSystem);
+        TUserVolume* added = disk.get();
+        form->UserVolumeList()->Add(std::move(disk));
+        // A volume an earlier run left behind is taken over, so the picture
+        // shows the same states whatever the engine held.
+        try {
+            added->UpdateMountInfo();
+            if (d.Mount && !added->Mounted())
+                added->Mount();
+            else if (!d.Mount && added->Mounted())
+                added->Dismount(true);
+        } catch (const Exception&) {
+        }
+    }
+    form->UpdateDisplay();
+    return form;
+}
+
+// Keys posted before a popup menu opens are read by the menu's own loop.
+void PostKeys(HWND Target, std::initializer_list<UINT> Keys) {
+    for (UINT key : Keys) {
+        PostMessageW(Target, WM_KEYDOWN, key, 0);
+        PostMessageW(Target, WM_KEYUP, key, 0);
+    }
+}
+
+// The engine's volumes and the configuration file end with the window, so
+// the next run, and the real program's picture, start from nothing.
+void EndMainWindow(std::unique_ptr<TNvMainGUIForm> Form) {
+    for (const auto& disk : *Form->UserVolumeList())
+        try {
+            disk->Dismount(true);
+        } catch (const Exception&) {
+        }
+    Form.reset();
+    DeleteFileW(GetDataFilePath().c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath);
+}
+
+void CALLBACK CloseMenus(HWND, UINT, UINT_PTR Timer, DWORD) {
+    KillTimer(nullptr, Timer);
+    EndMenu();
+}
+
 const std::map<std::wstring, std::function<void()>>& Windows() {
     static const std::map<std::wstring, std::function<void()>> windows{
         {L"about",
@@ -162,6 +275,55 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
              TProgressWindow busy(owner.Handle());
              busy.SetLabelText(Tr(L"Mounting..."));
              RunMessageLoop();
+         }},
+        {L"adddisk", [] { ShowAddDisk(false, false); }},
+        {L"adddisk-filled", [] { ShowAddDisk(true, false); }},
+        {L"adddisk-failed", [] { ShowAddDisk(false, true); }},
+        {L"adddiskmore",
+         [] {
+             TAddDiskMoreSettingsForm form(nullptr);
+             form.SetEnableVolumeLabel(true);
+             form.SetEnableCompression(true);
+             form.SetEnableAutoFlush(true);
+             form.SetPopupVolumeLabel(L"RAMDISK");
+             form.SetPopupAutoFlush(true);
+             form.SetPopupAutoFlushTime(60);
+             form.SetPopupNumaNode(0);
+             form.ShowModal();
+         }},
+        {L"main-context-menu",
+         [] {
+             auto form = MainWindowWithTwoDisks(true);
+             // Activation after showing cancels any menu open by then: let it pass first.
+             for (int i = 0; i < 30; ++i) {
+                 ProcessMessages();
+                 Sleep(10);
+             }
+             TListView list(form->ListViewHandle());
+             list.SetSelected(0);
+             SetTimer(nullptr, 0, 4000, &CloseMenus);
+             RestartRectTimer(1000);
+             // A popup menu opens only over a window in front.
+             SetForegroundWindow(form->Handle());
+             RECT row = list.ItemRect(0);
+             POINT at{row.left + 60, row.bottom};
+             ClientToScreen(form->ListViewHandle(), &at);
+             SetCursorPos(at.x, at.y);
+             SendMessageW(form->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form->ListViewHandle()),
+                          MAKELPARAM(at.x, at.y));
+             EndMainWindow(std::move(form));
+         }},
+        {L"tray-menu",
+         [] {
+             auto form = MainWindowWithTwoDisks(false);
+             // The menu opens at the cursor: somewhere with room below and right.
+             SetCursorPos(200, 120);
+             // Down to the RAM Disk entry, into it, and into the first disk.
+             PostKeys(form->Handle(), {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT});
+             SetTimer(nullptr, 0, 4000, &CloseMenus);
+             RestartRectTimer(1000);
+             SendMessageW(form->Handle(), WM_TRAYICON, 1, WM_RBUTTONUP);
+             EndMainWindow(std::move(form));
          }},
         {L"msg-error",
          [] {
@@ -215,7 +377,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         Lang().SetCurrLang(argv[2]);
     if (argc > 3)
         GRectFile = argv[3];
-    SetTimer(nullptr, 0, 1500, &WriteRect);
+    GRectTimer = SetTimer(nullptr, 0, 1500, &WriteRect);
     SetTimer(nullptr, 0, 6000, &EndProgram);
     Windows().at(argv[1])();
     return 0;
