@@ -14,6 +14,8 @@ PACKAGES=(
   fonts-wine
   xvfb xauth x11-utils imagemagick
   python3
+  # makensis, for the Windows installer.
+  nsis
 )
 
 missing=()
