@@ -7,3 +7,4 @@ unset DISPLAY
 source "$ROOT/scripts/xdisplay.sh"
 norvaxa_private_wine "$BUILD/benchprefix"
 "$BUILD/wine-run.sh" "$BUILD/bin/bench_startup.exe" "${1:-7}"
+"$BUILD/wine-run.sh" "$BUILD/bin/bench_display.exe"

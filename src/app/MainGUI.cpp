@@ -69,6 +69,7 @@ void TNvMainGUIForm::Create(bool Show) {
 }
 
 void TNvMainGUIForm::OnCreate() {
+    FExeVersion = GetExeVersion();
     CreateImageLists();
     CreateActions();
     CreateControls();
