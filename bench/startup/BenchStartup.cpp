@@ -3,6 +3,7 @@
 // of a second start handing its command line to a running manager; and the
 // size of the program file.
 #include <windows.h>
+#include <psapi.h>
 
 #include "mainwindow/MainCommands.h"
 
@@ -88,6 +89,47 @@ double StartToVisible(const std::wstring& exe, const wchar_t* className, int run
     return Median(times);
 }
 
+// The working set of a program idling with its window shown, in KiB.
+double IdleWorkingSetKiB(const std::wstring& exe, const wchar_t* className) {
+    HANDLE process = Start(L"\"" + exe + L"\"");
+    if (!process)
+        return -1;
+    HWND wnd = WaitVisible(className, 30000);
+    // Long enough for start-up work and the first paints to be over.
+    Sleep(3000);
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    double kib = -1;
+    if (wnd && GetProcessMemoryInfo(process, &counters, sizeof(counters)))
+        kib = static_cast<double>(counters.WorkingSetSize) / 1024.0;
+    Close(wnd, process);
+    return kib;
+}
+
+// The manager's data file, for a run with configured disks.
+std::wstring DataFile() {
+    wchar_t data[MAX_PATH];
+    DWORD len = GetEnvironmentVariableW(L"ProgramData", data, MAX_PATH);
+    return std::wstring(data, len) + L"\\Norvaxa\\Tarnwell\\Tarnwell.xml";
+}
+
+// 26 configured logon disks, none to be mounted at start.
+void WriteDataFileWith26Disks(const std::wstring& path) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ramdisk><mount>";
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        xml += std::string("<item><filesystem>3</filesystem><letter>") + letter +
+               "</letter><size>64</size><image><filename/></image><mountable>false</mountable></item>";
+    xml += "</mount></ramdisk>\n";
+    CreateDirectoryW(path.substr(0, path.rfind(L'\\', path.rfind(L'\\') - 1)).c_str(), nullptr);
+    CreateDirectoryW(path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(file, xml.data(), static_cast<DWORD>(xml.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -101,8 +143,21 @@ int wmain(int argc, wchar_t** argv) {
 
     double minimal = StartToVisible(dir + L"MinimalWindow.exe", L"NvBenchMinimalWindow", runs);
     double program = StartToVisible(manager, L"TNvMainGUIForm", runs);
-    std::printf("start to visible window, median of %d (ms): minimal %.1f, manager %.1f, difference %.1f\n",
-                runs, minimal, program, program - minimal);
+    std::printf("start to visible window, median of %d (ms): minimal %.1f, manager %.1f, difference %.1f, "
+                "ratio %.2f\n",
+                runs, minimal, program, program - minimal, minimal > 0 && program > 0 ? program / minimal : -1.0);
+
+    // Idle working set: the manager beside the minimal program, with an empty
+    // configuration and with 26 configured disks.
+    const std::wstring dataFile = DataFile();
+    DeleteFileW(dataFile.c_str());
+    const double minimalSet = IdleWorkingSetKiB(dir + L"MinimalWindow.exe", L"NvBenchMinimalWindow");
+    const double emptySet = IdleWorkingSetKiB(manager, L"TNvMainGUIForm");
+    WriteDataFileWith26Disks(dataFile);
+    const double disksSet = IdleWorkingSetKiB(manager, L"TNvMainGUIForm");
+    DeleteFileW(dataFile.c_str());
+    std::printf("idle working set (KiB): minimal %.0f, manager %.0f (+%.0f), manager with 26 disks %.0f (+%.0f)\n",
+                minimalSet, emptySet, emptySet - minimalSet, disksSet, disksSet - minimalSet);
 
     // Hand-off: a running manager receives the second start's command line.
     // Bare starts and hand-offs alternate, so that a change in the machine's

@@ -71,6 +71,7 @@ void TNvMainGUIForm::Create(bool Show) {
 }
 
 void TNvMainGUIForm::OnCreate() {
+    FExeVersion = GetExeVersion();
     CreateImageLists();
     CreateActions();
     CreateControls();

@@ -263,6 +263,8 @@ private:
     TConfigState ConfigState();
 
     std::wstring FStartCommandLine;
+    // The program file's version, read once: it cannot change while it runs.
+    std::wstring FExeVersion;
     std::wstring FLastCommandLine;
     int FCommandLineCount = 0;
     bool FQuitOnDestroy = true;

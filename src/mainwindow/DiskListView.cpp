@@ -25,7 +25,7 @@ void TNvMainGUIForm::UpdateDisplay() {
     std::wstring mounted = MountedCountText(FUserVolumeList ? FUserVolumeList->GetTotalMountedCount() : 0);
     std::wstring memory = FreeMemoryText(GetFreeEngineMemory());
     if (FTrayIcon)
-        FTrayIcon->SetHint(TrayHintText(Window().Text(), GetExeVersion(), mounted, memory));
+        FTrayIcon->SetHint(TrayHintText(Window().Text(), FExeVersion, mounted, memory));
     TStatusBar status(FStatusBar);
     if (status) {
         status.SetPanelText(0, mounted);

@@ -44,7 +44,11 @@ void TTrayIcon::SetIcon(HICON Icon) {
 }
 
 void TTrayIcon::SetHint(const std::wstring& Hint) {
-    FHint = CutText(Hint, MaxTipChars);
+    std::wstring hint = CutText(Hint, MaxTipChars);
+    // The list is refreshed every minute; the shell is only told of a change.
+    if (hint == FHint)
+        return;
+    FHint = std::move(hint);
     if (FAdded)
         Notify(NIM_MODIFY, NIF_TIP);
 }

@@ -1,0 +1,121 @@
+// Prints in-process figures of the main window and the configuration file:
+// one UpdateDisplay of 26 disks (the engine's one call answered at once, so
+// the figure is the window's own work), and one load plus one save of a
+// configuration with 26 disks and 50 applications.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ConfigFile.h"
+#include "app/MainGUI.h"
+#include "engine/EngineApi.h"
+#include "localisation/LangClass.h"
+#include "mainwindow/AutoStartingApps.h"
+#include "model/Volumes.h"
+
+namespace {
+
+double NowMs() {
+    static LARGE_INTEGER freq = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
+}
+
+template <typename F> double MedianMs(int Runs, F&& Fn) {
+    std::vector<double> times;
+    for (int i = 0; i < Runs; ++i) {
+        double t0 = NowMs();
+        Fn();
+        times.push_back(NowMs() - t0);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// 26 logon disks, A: to Z:, none mounted (mounting is the engine's time, not ours).
+void AddDisks(TUserVolumeList& List) {
+    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
+        auto disk = std::make_unique<TLogonVolume>();
+        disk->SetLetter(letter);
+        disk->SetSize(64ull * 1048576 * (letter - L'A' + 1));
+        disk->SetFileSystem(static_cast<TFileSystemType>(letter % 4));
+        disk->SetVolumeLabel(L"Disk " + std::wstring(1, letter));
+        disk->SetRemovable(letter % 2 == 0);
+        disk->SetMountable(false);
+        disk->CreateFolders() = {L"TEMP", L"Cache\\Browser"};
+        List.Add(std::move(disk));
+    }
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    int runs = argc > 1 ? _wtoi(argv[1]) : 200;
+    if (runs <= 0)
+        runs = 200;
+    Lang();
+
+    // The configuration: 26 disks and 50 applications, saved and loaded.
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring file = std::wstring(temp) + L"norvaxa-bench-config.xml";
+    {
+        bool allow = true, local = false, icon = true, eject = true;
+        TAutoStartingApps apps;
+        for (int i = 0; i < 50; ++i)
+            apps.Add(L"\"%ProgramFiles%\\Tool " + std::to_wstring(i) + L"\\tool.exe\" /quiet /slot:" +
+                     std::to_wstring(i));
+        TUserVolumeList disks;
+        AddDisks(disks);
+        std::vector<std::wstring> unreadable;
+        TConfigState state{allow, local, icon, eject, apps, disks, unreadable};
+        double save = MedianMs(runs, [&] { SaveConfig(csSettings, file, state); });
+        double load = MedianMs(runs, [&] {
+            TAutoStartingApps readApps;
+            TUserVolumeList readDisks;
+            TConfigState into{allow, local, icon, eject, readApps, readDisks, unreadable};
+            LoadConfig(csSettings, file, into);
+        });
+        std::printf("configuration with 26 disks and 50 applications, median of %d (ms): load %.3f, save %.3f, "
+                    "load plus save %.3f\n",
+                    runs, load, save, load + save);
+        DeleteFileW(file.c_str());
+    }
+
+    // UpdateDisplay of 26 disks in the real (hidden) main window.
+    TEngineApi fast = Engine();
+    fast.OstraGetMemoryInformation = [](uint64_t* Free, uint64_t* Total) -> OSTRA_BOOL {
+        *Free = 8ull << 30;
+        *Total = 16ull << 30;
+        return 1;
+    };
+    TScopedEngineApi scope(fast);
+    std::wstring dataFile;
+    {
+        TNvMainGUIForm form;
+        form.SetQuitOnDestroy(false);
+        form.SetStartCommandLine(L"NorvaxaRamDisk.exe");
+        form.Create(false);
+        dataFile = form.DataFile();
+        if (TUserVolumeList* list = form.UserVolumeList()) {
+            while (list->Count() > 0)
+                list->Remove(list->GetItem(0));
+            AddDisks(*list);
+        }
+        double display = MedianMs(runs, [&] { form.UpdateDisplay(); });
+        std::printf("UpdateDisplay with 26 disks, median of %d (ms): %.3f\n", runs, display);
+    }
+    // The window saved its disks on the way out; the next run starts empty.
+    if (!dataFile.empty())
+        DeleteFileW(dataFile.c_str());
+    return 0;
+}
