@@ -56,14 +56,14 @@ TNvMainGUIForm::~TNvMainGUIForm() {
 }
 
 void TNvMainGUIForm::Create(bool Show) {
-    TFormSpec spec{ClassName, ProductName};
-    spec.Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    spec.ExStyle = WS_EX_APPWINDOW;
-    spec.ClientWidth = 507;
-    spec.ClientHeight = 408;
-    spec.Position = TFormPosition::fpScreenCenter;
-    spec.Icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON));
-    CreateForm(spec, nullptr);
+    TFormSpec desc{ClassName, ProductName};
+    desc.Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    desc.ExStyle = WS_EX_APPWINDOW;
+    desc.ClientWidth = 507;
+    desc.ClientHeight = 408;
+    desc.Position = TFormPosition::fpScreenCenter;
+    desc.Icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON));
+    CreateForm(desc, nullptr);
     if (Show) {
         ShowWindow(Handle(), SW_SHOWNORMAL);
         UpdateWindow(Handle());

@@ -34,11 +34,11 @@ TAboutForm::TAboutForm(std::wstring Version, TDocumentOpener Opener)
     : FVersion(std::move(Version)), FOpener(std::move(Opener)) {}
 
 void TAboutForm::Create(HWND Owner) {
-    TFormSpec spec{L"TAboutForm", L""};
-    spec.ClientWidth = 332;
-    spec.ClientHeight = 240;
-    spec.Position = TFormPosition::fpOwnerCenter;
-    CreateForm(spec, Owner);
+    TFormSpec desc{L"TAboutForm", L""};
+    desc.ClientWidth = 332;
+    desc.ClientHeight = 240;
+    desc.Position = TFormPosition::fpOwnerCenter;
+    CreateForm(desc, Owner);
 }
 
 int TAboutForm::Execute(HWND Owner) {

@@ -91,12 +91,12 @@ public:
 
 TAddDiskForm::TAddDiskForm(HWND Owner, bool BootDisk, uint64_t UsedFreeMemory)
     : FBootDisk(BootDisk), FUsedFreeMemory(UsedFreeMemory) {
-    TFormSpec spec{L"TAddDiskForm", L"Add/Edit Disk"};
+    TFormSpec desc{L"TAddDiskForm", L"Add/Edit Disk"};
     // Group boxes paint no inside of their own: the form paints under them.
-    spec.Style = WS_CAPTION | WS_SYSMENU;
-    spec.ClientWidth = ClientWidth;
-    spec.ClientHeight = ClientHeight;
-    CreateForm(spec, Owner);
+    desc.Style = WS_CAPTION | WS_SYSMENU;
+    desc.ClientWidth = ClientWidth;
+    desc.ClientHeight = ClientHeight;
+    CreateForm(desc, Owner);
 }
 
 void TAddDiskForm::OnCreate() {

@@ -59,12 +59,12 @@ THighestNumaNodeQuery SetHighestNumaNodeQuery(THighestNumaNodeQuery Query) {
 }
 
 TAddDiskMoreSettingsForm::TAddDiskMoreSettingsForm(HWND Owner) {
-    TFormSpec spec{L"TAddDiskMoreSettingsForm", L"Advanced Disk Properties"};
+    TFormSpec desc{L"TAddDiskMoreSettingsForm", L"Advanced Disk Properties"};
     // Group boxes paint no inside of their own: the form paints under them.
-    spec.Style = WS_CAPTION | WS_SYSMENU;
-    spec.ClientWidth = ClientWidth;
-    spec.ClientHeight = ClientHeight;
-    CreateForm(spec, Owner);
+    desc.Style = WS_CAPTION | WS_SYSMENU;
+    desc.ClientWidth = ClientWidth;
+    desc.ClientHeight = ClientHeight;
+    CreateForm(desc, Owner);
 }
 
 void TAddDiskMoreSettingsForm::OnCreate() {

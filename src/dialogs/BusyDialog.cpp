@@ -26,13 +26,13 @@ BOOL CALLBACK CollectEnabled(HWND Wnd, LPARAM List) {
 } // namespace
 
 void TWaitForm::Create(HWND Owner) {
-    TFormSpec spec{L"TWaitForm", L""};
-    spec.Style = WS_POPUP | WS_DLGFRAME;
-    spec.ExStyle = 0;
-    spec.ClientWidth = FormWidth - 6;
-    spec.ClientHeight = FormHeight - 6;
-    spec.Position = TFormPosition::fpDefault;
-    CreateForm(spec, Owner);
+    TFormSpec desc{L"TWaitForm", L""};
+    desc.Style = WS_POPUP | WS_DLGFRAME;
+    desc.ExStyle = 0;
+    desc.ClientWidth = FormWidth - 6;
+    desc.ClientHeight = FormHeight - 6;
+    desc.Position = TFormPosition::fpDefault;
+    CreateForm(desc, Owner);
 }
 
 void TWaitForm::OnCreate() {

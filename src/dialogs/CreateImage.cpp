@@ -50,11 +50,11 @@ bool IsExistingFile(const std::wstring& Name) {
 } // namespace
 
 void TCreateImageForm::Create(HWND Owner) {
-    TFormSpec spec{L"TCreateImageForm", L"Create Image"};
-    spec.ClientWidth = ClientWidth;
-    spec.ClientHeight = ClientHeight;
-    spec.Position = TFormPosition::fpOwnerCenter;
-    CreateForm(spec, Owner);
+    TFormSpec desc{L"TCreateImageForm", L"Create Image"};
+    desc.ClientWidth = ClientWidth;
+    desc.ClientHeight = ClientHeight;
+    desc.Position = TFormPosition::fpOwnerCenter;
+    CreateForm(desc, Owner);
 }
 
 int TCreateImageForm::Execute(HWND Owner) {

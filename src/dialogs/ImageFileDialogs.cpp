@@ -13,9 +13,9 @@ TFileDialogSpec ImageFileSpec() {
 
 bool InvokeOpenImageDialog(HWND Owner, std::wstring& AFileName) {
     AFileName.clear();
-    TFileDialogSpec spec = ImageFileSpec();
-    spec.DefaultExt.clear();
-    return Prompt().OpenFileDialog(Owner, spec, AFileName);
+    TFileDialogSpec desc = ImageFileSpec();
+    desc.DefaultExt.clear();
+    return Prompt().OpenFileDialog(Owner, desc, AFileName);
 }
 
 bool InvokeSaveImageDialog(HWND Owner, std::wstring& AFileName) {

@@ -28,11 +28,11 @@ std::wstring Tr(const wchar_t* Text) {
 } // namespace
 
 void TMountImageForm::Create(HWND Owner) {
-    TFormSpec spec{L"TMountImageForm", L"Mount Image"};
-    spec.ClientWidth = ClientWidth;
-    spec.ClientHeight = ClientHeight;
-    spec.Position = TFormPosition::fpOwnerCenter;
-    CreateForm(spec, Owner);
+    TFormSpec desc{L"TMountImageForm", L"Mount Image"};
+    desc.ClientWidth = ClientWidth;
+    desc.ClientHeight = ClientHeight;
+    desc.Position = TFormPosition::fpOwnerCenter;
+    CreateForm(desc, Owner);
 }
 
 int TMountImageForm::Execute(HWND Owner) {

@@ -44,11 +44,11 @@ TUnmountImageForm::TUnmountImageForm() = default;
 TUnmountImageForm::~TUnmountImageForm() = default;
 
 void TUnmountImageForm::Create(HWND Owner) {
-    TFormSpec spec{L"TUnmountImageForm", L"Unmount Image"};
-    spec.ClientWidth = ClientWidth;
-    spec.ClientHeight = ClientHeight;
-    spec.Position = TFormPosition::fpOwnerCenter;
-    CreateForm(spec, Owner);
+    TFormSpec desc{L"TUnmountImageForm", L"Unmount Image"};
+    desc.ClientWidth = ClientWidth;
+    desc.ClientHeight = ClientHeight;
+    desc.Position = TFormPosition::fpOwnerCenter;
+    CreateForm(desc, Owner);
 }
 
 int TUnmountImageForm::Execute(HWND Owner) {

@@ -30,38 +30,38 @@ TForm* TForm::FromHandle(HWND Wnd) {
     return Wnd ? static_cast<TForm*>(GetPropW(Wnd, FormProperty)) : nullptr;
 }
 
-void TForm::CreateForm(const TFormSpec& Spec, HWND Owner) {
+void TForm::CreateForm(const TFormSpec& Desc, HWND Owner) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
-    if (!GetClassInfoExW(instance, Spec.ClassName, &wc)) {
+    if (!GetClassInfoExW(instance, Desc.ClassName, &wc)) {
         wc = {};
         wc.cbSize = sizeof(wc);
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = &TForm::StaticWndProc;
         wc.hInstance = instance;
-        wc.hIcon = Spec.Icon;
-        wc.hIconSm = Spec.Icon;
+        wc.hIcon = Desc.Icon;
+        wc.hIconSm = Desc.Icon;
         wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = Spec.ClassName;
+        wc.lpszClassName = Desc.ClassName;
         if (!RegisterClassExW(&wc))
             throw std::runtime_error("Cannot register a window class");
     }
     FDpi = ScreenDpi();
     FFont = CreateUiFont(FDpi);
     // Sizes are client sizes: the frame comes on top.
-    RECT r{0, 0, Scale(Spec.ClientWidth), Scale(Spec.ClientHeight)};
-    AdjustWindowRectEx(&r, Spec.Style, Spec.Menu != nullptr, Spec.ExStyle);
+    RECT r{0, 0, Scale(Desc.ClientWidth), Scale(Desc.ClientHeight)};
+    AdjustWindowRectEx(&r, Desc.Style, Desc.Menu != nullptr, Desc.ExStyle);
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-    if (Spec.Position == TFormPosition::fpDefault && (Spec.Style & WS_POPUP))
+    if (Desc.Position == TFormPosition::fpDefault && (Desc.Style & WS_POPUP))
         x = y = 0; // pop-ups take no default position
-    HWND wnd = CreateWindowExW(Spec.ExStyle, Spec.ClassName, Spec.Caption.c_str(), Spec.Style, x, y,
-                               r.right - r.left, r.bottom - r.top, Owner, Spec.Menu, instance, this);
+    HWND wnd = CreateWindowExW(Desc.ExStyle, Desc.ClassName, Desc.Caption.c_str(), Desc.Style, x, y,
+                               r.right - r.left, r.bottom - r.top, Owner, Desc.Menu, instance, this);
     if (!wnd)
         throw std::runtime_error("Cannot create a window");
-    if (Spec.Position == TFormPosition::fpOwnerCenter)
+    if (Desc.Position == TFormPosition::fpOwnerCenter)
         CenterOn(Owner);
-    else if (Spec.Position == TFormPosition::fpScreenCenter)
+    else if (Desc.Position == TFormPosition::fpScreenCenter)
         CenterOn(nullptr);
     OnCreate();
     for (TTimer* timer : FTimers)
@@ -81,15 +81,15 @@ void TForm::CenterOn(HWND Owner) {
     SetWindowPos(FHandle, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm::AddControls(std::span<const TControlSpec> Specs, int OffsetX, int OffsetY) {
-    for (const TControlSpec& spec : Specs) {
-        CreateControl(FHandle, spec, OffsetX, OffsetY, FDpi, FFont.Get());
-        if (spec.ModalResult != mrNone)
-            FButtonResults.emplace_back(spec.Id, spec.ModalResult);
-        if (spec.Role == TButtonRole::brDefault)
-            FDefaultButton = spec.Id;
-        else if (spec.Role == TButtonRole::brCancel)
-            FCancelButton = spec.Id;
+void TForm::AddControls(std::span<const TControlSpec> Descs, int OffsetX, int OffsetY) {
+    for (const TControlSpec& desc : Descs) {
+        CreateControl(FHandle, desc, OffsetX, OffsetY, FDpi, FFont.Get());
+        if (desc.ModalResult != mrNone)
+            FButtonResults.emplace_back(desc.Id, desc.ModalResult);
+        if (desc.Role == TButtonRole::brDefault)
+            FDefaultButton = desc.Id;
+        else if (desc.Role == TButtonRole::brCancel)
+            FCancelButton = desc.Id;
     }
 }
 

@@ -83,7 +83,7 @@ public:
 
     // Creates the controls of a table at an offset (96-dpi pixels), in
     // table order; embedded frames add their sub-tables this way.
-    void AddControls(std::span<const TControlSpec> Specs, int OffsetX = 0, int OffsetY = 0);
+    void AddControls(std::span<const TControlSpec> Descs, int OffsetX = 0, int OffsetY = 0);
 
     // Keyboard handling of the message loop for this form: Enter and Esc,
     // then Tab, arrows and mnemonics. True when the message was used.
@@ -91,7 +91,7 @@ public:
 
 protected:
     // Creates the window (not shown) and sets the form's dpi and font.
-    void CreateForm(const TFormSpec& Spec, HWND Owner);
+    void CreateForm(const TFormSpec& Desc, HWND Owner);
     void CenterOn(HWND Owner);
 
     // Typed handlers; the defaults do what Windows does.

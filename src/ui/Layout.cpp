@@ -55,22 +55,22 @@ TKindInfo KindInfo(TControlKind Kind) {
 
 } // namespace
 
-HWND CreateControl(HWND Parent, const TControlSpec& Spec, int OffsetX, int OffsetY, int Dpi, HFONT Font) {
-    TKindInfo info = KindInfo(Spec.Kind);
-    if (Spec.Kind == TControlKind::ckLinkLabel)
+HWND CreateControl(HWND Parent, const TControlSpec& Desc, int OffsetX, int OffsetY, int Dpi, HFONT Font) {
+    TKindInfo info = KindInfo(Desc.Kind);
+    if (Desc.Kind == TControlKind::ckLinkLabel)
         RegisterLinkLabelClass();
-    DWORD style = WS_CHILD | WS_VISIBLE | info.Style | Spec.Style;
-    if (Spec.Role == TButtonRole::brDefault)
+    DWORD style = WS_CHILD | WS_VISIBLE | info.Style | Desc.Style;
+    if (Desc.Role == TButtonRole::brDefault)
         style = (style & ~BS_TYPEMASK) | BS_DEFPUSHBUTTON;
-    int x = ScaleForDpi(Spec.X + OffsetX, Dpi);
-    int y = ScaleForDpi(Spec.Y + OffsetY, Dpi);
-    int w = ScaleForDpi(Spec.Width, Dpi);
-    int h = ScaleForDpi(Spec.Height, Dpi);
+    int x = ScaleForDpi(Desc.X + OffsetX, Dpi);
+    int y = ScaleForDpi(Desc.Y + OffsetY, Dpi);
+    int w = ScaleForDpi(Desc.Width, Dpi);
+    int h = ScaleForDpi(Desc.Height, Dpi);
     // A combo box's window includes its drop-down list.
-    if (Spec.Kind == TControlKind::ckComboList || Spec.Kind == TControlKind::ckComboEdit)
+    if (Desc.Kind == TControlKind::ckComboList || Desc.Kind == TControlKind::ckComboEdit)
         h += ScaleForDpi(160, Dpi);
-    HWND wnd = CreateWindowExW(info.ExStyle | Spec.ExStyle, info.ClassName, Spec.Caption, style, x, y, w, h,
-                               Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Spec.Id)),
+    HWND wnd = CreateWindowExW(info.ExStyle | Desc.ExStyle, info.ClassName, Desc.Caption, style, x, y, w, h,
+                               Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Desc.Id)),
                                GetModuleHandleW(nullptr), nullptr);
     if (!wnd)
         throw std::runtime_error("Cannot create a control");

@@ -47,7 +47,7 @@ struct TControlSpec {
 };
 
 // Creates one control of a table on Parent, offset by (OffsetX, OffsetY) at 96 dpi.
-HWND CreateControl(HWND Parent, const TControlSpec& Spec, int OffsetX, int OffsetY, int Dpi, HFONT Font);
+HWND CreateControl(HWND Parent, const TControlSpec& Desc, int OffsetX, int OffsetY, int Dpi, HFONT Font);
 
 // The interface font: Tahoma at PointSize points for Dpi (8 points is 11 pixels at 96 dpi).
 TFontHandle CreateUiFont(int Dpi, int PointSize = 8, bool Bold = false, bool Underline = false);

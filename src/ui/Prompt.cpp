@@ -20,21 +20,21 @@ public:
     }
     void MessageWithCheckBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
                              UINT IconFlags, const std::wstring& CheckText, bool& Checked) override;
-    bool OpenFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName) override {
-        return RunFileDialog(Owner, Spec, FileName, false);
+    bool OpenFileDialog(HWND Owner, const TFileDialogSpec& Desc, std::wstring& FileName) override {
+        return RunFileDialog(Owner, Desc, FileName, false);
     }
-    bool SaveFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName) override {
-        return RunFileDialog(Owner, Spec, FileName, true);
+    bool SaveFileDialog(HWND Owner, const TFileDialogSpec& Desc, std::wstring& FileName) override {
+        return RunFileDialog(Owner, Desc, FileName, true);
     }
 
 private:
-    static bool RunFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName, bool Save);
+    static bool RunFileDialog(HWND Owner, const TFileDialogSpec& Desc, std::wstring& FileName, bool Save);
 };
 
 enum class TDialogOutcome { doChosen, doCancelled, doUnavailable };
 
 // The file dialog of Windows Vista and later, through COM.
-TDialogOutcome RunItemDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName, bool Save) {
+TDialogOutcome RunItemDialog(HWND Owner, const TFileDialogSpec& Desc, std::wstring& FileName, bool Save) {
     TComInit com;
     if (!com.Succeeded())
         return TDialogOutcome::doUnavailable; // another apartment kind: the dialog needs a single-threaded
@@ -43,14 +43,14 @@ TDialogOutcome RunItemDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstri
     if (FAILED(CoCreateInstance(Save ? CLSID_FileSaveDialog : CLSID_FileOpenDialog, nullptr,
                                 CLSCTX_INPROC_SERVER, IID_IFileDialog, dialog.PutVoid())))
         return TDialogOutcome::doUnavailable;
-    COMDLG_FILTERSPEC filter{Spec.FilterName.c_str(), Spec.FilterPattern.c_str()};
+    COMDLG_FILTERSPEC filter{Desc.FilterName.c_str(), Desc.FilterPattern.c_str()};
     DWORD options = 0;
     if (FAILED(dialog->SetFileTypes(1, &filter)) || FAILED(dialog->GetOptions(&options)))
         return TDialogOutcome::doUnavailable;
     options |= FOS_FORCEFILESYSTEM | (Save ? FOS_OVERWRITEPROMPT : FOS_FILEMUSTEXIST);
     dialog->SetOptions(options);
-    if (!Spec.DefaultExt.empty())
-        dialog->SetDefaultExtension(Spec.DefaultExt.c_str());
+    if (!Desc.DefaultExt.empty())
+        dialog->SetDefaultExtension(Desc.DefaultExt.c_str());
     HRESULT shown = dialog->Show(Owner);
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED))
         return TDialogOutcome::doCancelled;
@@ -66,8 +66,8 @@ TDialogOutcome RunItemDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstri
 }
 
 // The classic dialog, where the newer one cannot be made.
-bool RunClassicDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName, bool Save) {
-    std::wstring filter = Spec.FilterName + L'\0' + Spec.FilterPattern + L'\0';
+bool RunClassicDialog(HWND Owner, const TFileDialogSpec& Desc, std::wstring& FileName, bool Save) {
+    std::wstring filter = Desc.FilterName + L'\0' + Desc.FilterPattern + L'\0';
     filter.push_back(L'\0');
     std::vector<wchar_t> buffer(32768, L'\0');
     OPENFILENAMEW ofn{};
@@ -77,7 +77,7 @@ bool RunClassicDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& Fil
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
-    ofn.lpstrDefExt = Spec.DefaultExt.empty() ? nullptr : Spec.DefaultExt.c_str();
+    ofn.lpstrDefExt = Desc.DefaultExt.empty() ? nullptr : Desc.DefaultExt.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING |
                 (Save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
     if (!(Save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn)))
@@ -86,12 +86,12 @@ bool RunClassicDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& Fil
     return true;
 }
 
-bool TSystemPrompt::RunFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName,
+bool TSystemPrompt::RunFileDialog(HWND Owner, const TFileDialogSpec& Desc, std::wstring& FileName,
                                   bool Save) {
     std::wstring chosen;
-    TDialogOutcome outcome = RunItemDialog(Owner, Spec, chosen, Save);
+    TDialogOutcome outcome = RunItemDialog(Owner, Desc, chosen, Save);
     if (outcome == TDialogOutcome::doUnavailable)
-        outcome = RunClassicDialog(Owner, Spec, chosen, Save) ? TDialogOutcome::doChosen
+        outcome = RunClassicDialog(Owner, Desc, chosen, Save) ? TDialogOutcome::doChosen
                                                               : TDialogOutcome::doCancelled;
     if (outcome != TDialogOutcome::doChosen)
         return false;

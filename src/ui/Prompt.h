@@ -25,10 +25,10 @@ public:
                                      UINT IconFlags, const std::wstring& CheckText, bool& Checked) = 0;
     // Lets the user pick an existing file. True with the path in FileName when
     // confirmed; false (FileName untouched) when cancelled.
-    virtual bool OpenFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName) = 0;
+    virtual bool OpenFileDialog(HWND Owner, const TFileDialogSpec& Desc, std::wstring& FileName) = 0;
     // Lets the user name a file to write; asks before an existing file is
     // overwritten. Results as for OpenFileDialog.
-    virtual bool SaveFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName) = 0;
+    virtual bool SaveFileDialog(HWND Owner, const TFileDialogSpec& Desc, std::wstring& FileName) = 0;
 };
 
 // The prompt in use: the real one unless a test installed its own.

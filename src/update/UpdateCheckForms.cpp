@@ -56,13 +56,13 @@ TIconHandle LoadApplicationIcon(int Size) {
 }
 
 void TOnlineVersionCheckWaitForm::Create(HWND AOwner) {
-    TFormSpec spec{L"TOnlineVersionCheckWaitForm", L""};
-    spec.Style = WS_POPUP | WS_DLGFRAME;
-    spec.ExStyle = 0;
-    spec.ClientWidth = WaitWidth - 6;
-    spec.ClientHeight = WaitHeight - 6;
-    spec.Position = TFormPosition::fpOwnerCenter;
-    CreateForm(spec, AOwner);
+    TFormSpec desc{L"TOnlineVersionCheckWaitForm", L""};
+    desc.Style = WS_POPUP | WS_DLGFRAME;
+    desc.ExStyle = 0;
+    desc.ClientWidth = WaitWidth - 6;
+    desc.ClientHeight = WaitHeight - 6;
+    desc.Position = TFormPosition::fpOwnerCenter;
+    CreateForm(desc, AOwner);
     CenterOn(AOwner);
 }
 
@@ -124,13 +124,13 @@ TUpdateFoundForm::TUpdateFoundForm(std::wstring Caption, std::wstring Info, std:
       FOnDownload(std::move(OnDownload)) {}
 
 void TUpdateFoundForm::Create(HWND AOwner) {
-    TFormSpec spec{L"TUpdateFoundForm", FCaption};
+    TFormSpec desc{L"TUpdateFoundForm", FCaption};
     // The group box paints only its frame: the form paints beneath it.
-    spec.Style = WS_CAPTION | WS_SYSMENU;
-    spec.ClientWidth = DialogWidth - 6;
-    spec.ClientHeight = DialogHeight - 28;
-    spec.Position = TFormPosition::fpOwnerCenter;
-    CreateForm(spec, AOwner);
+    desc.Style = WS_CAPTION | WS_SYSMENU;
+    desc.ClientWidth = DialogWidth - 6;
+    desc.ClientHeight = DialogHeight - 28;
+    desc.Position = TFormPosition::fpOwnerCenter;
+    CreateForm(desc, AOwner);
     CenterOn(AOwner);
 }
 

@@ -158,9 +158,9 @@ TEST_F(CreateImageTest, NameFromTheSaveDialogIsNotAskedAgain) {
     Form.BrowseButton().Click();
     ASSERT_EQ(Prompt().FileCalls().size(), 1u);
     EXPECT_TRUE(Prompt().FileCalls()[0].Save);
-    EXPECT_EQ(Prompt().FileCalls()[0].Spec.FilterName, L"Norvaxa Volume Image");
-    EXPECT_EQ(Prompt().FileCalls()[0].Spec.FilterPattern, L"*.img");
-    EXPECT_EQ(Prompt().FileCalls()[0].Spec.DefaultExt, L"img");
+    EXPECT_EQ(Prompt().FileCalls()[0].Desc.FilterName, L"Norvaxa Volume Image");
+    EXPECT_EQ(Prompt().FileCalls()[0].Desc.FilterPattern, L"*.img");
+    EXPECT_EQ(Prompt().FileCalls()[0].Desc.DefaultExt, L"img");
     EXPECT_EQ(Form.FileName(), existing);
     EXPECT_TRUE(OK().Enabled());
     EXPECT_TRUE(PressOK());

@@ -77,8 +77,8 @@ TEST_F(MountImageTest, BrowseReplacesTheTypedNameAndCancelKeepsIt) {
     EXPECT_EQ(Form.FileName(), L"c:\\images\\picked.img");
     ASSERT_EQ(Prompt().FileCalls().size(), 2u);
     EXPECT_FALSE(Prompt().FileCalls()[1].Save);
-    EXPECT_EQ(Prompt().FileCalls()[1].Spec.FilterName, L"Norvaxa Volume Image");
-    EXPECT_EQ(Prompt().FileCalls()[1].Spec.FilterPattern, L"*.img");
+    EXPECT_EQ(Prompt().FileCalls()[1].Desc.FilterName, L"Norvaxa Volume Image");
+    EXPECT_EQ(Prompt().FileCalls()[1].Desc.FilterPattern, L"*.img");
 }
 
 } // namespace

@@ -33,8 +33,8 @@ void TRecordingPrompt::MessageWithCheckBox(HWND, const std::wstring& Text, const
     }
 }
 
-bool TRecordingPrompt::AnswerFile(bool Save, const TFileDialogSpec& Spec, std::wstring& FileName) {
-    FFileCalls.push_back({Save, Spec});
+bool TRecordingPrompt::AnswerFile(bool Save, const TFileDialogSpec& Desc, std::wstring& FileName) {
+    FFileCalls.push_back({Save, Desc});
     if (FFiles.empty())
         return false;
     std::wstring path = FFiles.front();
@@ -45,12 +45,12 @@ bool TRecordingPrompt::AnswerFile(bool Save, const TFileDialogSpec& Spec, std::w
     return true;
 }
 
-bool TRecordingPrompt::OpenFileDialog(HWND, const TFileDialogSpec& Spec, std::wstring& FileName) {
-    return AnswerFile(false, Spec, FileName);
+bool TRecordingPrompt::OpenFileDialog(HWND, const TFileDialogSpec& Desc, std::wstring& FileName) {
+    return AnswerFile(false, Desc, FileName);
 }
 
-bool TRecordingPrompt::SaveFileDialog(HWND, const TFileDialogSpec& Spec, std::wstring& FileName) {
-    return AnswerFile(true, Spec, FileName);
+bool TRecordingPrompt::SaveFileDialog(HWND, const TFileDialogSpec& Desc, std::wstring& FileName) {
+    return AnswerFile(true, Desc, FileName);
 }
 
 TRecordingPrompt& TestPrompt() {

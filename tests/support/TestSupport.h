@@ -26,11 +26,11 @@ public:
     // A file dialog that was asked for.
     struct TFileCall {
         bool Save = false;
-        TFileDialogSpec Spec;
+        TFileDialogSpec Desc;
     };
 
-    bool OpenFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName) override;
-    bool SaveFileDialog(HWND Owner, const TFileDialogSpec& Spec, std::wstring& FileName) override;
+    bool OpenFileDialog(HWND Owner, const TFileDialogSpec& Desc, std::wstring& FileName) override;
+    bool SaveFileDialog(HWND Owner, const TFileDialogSpec& Desc, std::wstring& FileName) override;
 
     // Answers in order; when none is queued, OK for OK boxes, else Cancel/No.
     void QueueAnswer(int Button) { FAnswers.push_back(Button); }
@@ -49,7 +49,7 @@ public:
     }
 
 private:
-    bool AnswerFile(bool Save, const TFileDialogSpec& Spec, std::wstring& FileName);
+    bool AnswerFile(bool Save, const TFileDialogSpec& Desc, std::wstring& FileName);
 
     std::vector<TCall> FCalls;
     std::deque<int> FAnswers;

@@ -208,13 +208,13 @@ TUpdateCheck TranslatedChecker() {
 class TOwnerForm : public TForm {
 public:
     void Create() {
-        TFormSpec spec{L"TGalleryOwner", ProductTitle};
-        spec.Style = WS_OVERLAPPEDWINDOW;
-        spec.ExStyle = 0;
-        spec.ClientWidth = 507;
-        spec.ClientHeight = 408;
-        spec.Position = TFormPosition::fpScreenCenter;
-        CreateForm(spec, nullptr);
+        TFormSpec desc{L"TGalleryOwner", ProductTitle};
+        desc.Style = WS_OVERLAPPEDWINDOW;
+        desc.ExStyle = 0;
+        desc.ClientWidth = 507;
+        desc.ClientHeight = 408;
+        desc.Position = TFormPosition::fpScreenCenter;
+        CreateForm(desc, nullptr);
     }
 };
 

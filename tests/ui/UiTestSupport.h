@@ -15,13 +15,13 @@ public:
     std::function<bool(const TCommandArgs&)> Command;
     std::function<void()> Paint;
 
-    void Create(std::span<const TControlSpec> Specs, int ClientWidth, int ClientHeight,
+    void Create(std::span<const TControlSpec> Descs, int ClientWidth, int ClientHeight,
                 HWND Owner = nullptr) {
-        FSpecs = Specs;
-        TFormSpec spec{L"TTableForm", L"Test form"};
-        spec.ClientWidth = ClientWidth;
-        spec.ClientHeight = ClientHeight;
-        CreateForm(spec, Owner);
+        FSpecs = Descs;
+        TFormSpec desc{L"TTableForm", L"Test form"};
+        desc.ClientWidth = ClientWidth;
+        desc.ClientHeight = ClientHeight;
+        CreateForm(desc, Owner);
     }
     using TForm::WndProc;
 
