@@ -3,6 +3,8 @@
 // notification to the end of the dismount (median and worst), the part of a
 // dismount that the manager's own wait adds.
 #include <windows.h>
+
+#include "BenchClock.h"
 #include <commctrl.h>
 
 #include <algorithm>
@@ -21,17 +23,6 @@
 namespace {
 
 constexpr int Rounds = 50;
-
-double NowMs() {
-    static const LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
 
 // When the engine last reported a volume removed (its own thread writes it).
 std::atomic<double> GRemovedAt{0};

@@ -4,6 +4,8 @@
 // configuration with 26 disks and 50 applications.
 #include <windows.h>
 
+#include "BenchClock.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -19,17 +21,6 @@
 
 namespace {
 
-double NowMs() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
-
 template <typename F> double MedianMs(int Runs, F&& Fn) {
     std::vector<double> times;
     for (int i = 0; i < Runs; ++i) {
@@ -37,8 +28,7 @@ template <typename F> double MedianMs(int Runs, F&& Fn) {
         Fn();
         times.push_back(NowMs() - t0);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Median(times);
 }
 
 // 26 logon disks, A: to Z:, none mounted (mounting is the engine's time, not ours).

@@ -3,6 +3,8 @@
 // of a second start handing its command line to a running manager; and the
 // size of the program file.
 #include <windows.h>
+
+#include "BenchClock.h"
 #include <psapi.h>
 
 #include "mainwindow/MainCommands.h"
@@ -13,17 +15,6 @@
 #include <vector>
 
 namespace {
-
-double NowMs() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
 
 std::wstring Folder() {
     wchar_t path[MAX_PATH];
@@ -64,13 +55,6 @@ void Close(HWND wnd, HANDLE process) {
     if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0)
         TerminateProcess(process, 1);
     CloseHandle(process);
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 double StartToVisible(const std::wstring& exe, const wchar_t* className, int runs) {
