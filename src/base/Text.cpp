@@ -72,22 +72,25 @@ wchar_t UpperAscii(wchar_t c) {
     return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
 }
 
-bool SameTextAscii(std::string_view A, std::string_view B) {
+namespace {
+// Equal length and equal after Fold, character by character.
+template <typename TChar, typename TFold>
+bool SameFolded(std::basic_string_view<TChar> A, std::basic_string_view<TChar> B, TFold Fold) {
     if (A.size() != B.size())
         return false;
     for (size_t i = 0; i < A.size(); ++i)
-        if (FoldAscii(A[i]) != FoldAscii(B[i]))
+        if (Fold(A[i]) != Fold(B[i]))
             return false;
     return true;
 }
+} // namespace
+
+bool SameTextAscii(std::string_view A, std::string_view B) {
+    return SameFolded(A, B, [](char c) { return FoldAscii(c); });
+}
 
 bool SameTextAscii(std::wstring_view A, std::wstring_view B) {
-    if (A.size() != B.size())
-        return false;
-    for (size_t i = 0; i < A.size(); ++i)
-        if (FoldAscii(A[i]) != FoldAscii(B[i]))
-            return false;
-    return true;
+    return SameFolded(A, B, [](wchar_t c) { return FoldAscii(c); });
 }
 
 wchar_t FoldCaseChar(wchar_t c) {
@@ -151,12 +154,7 @@ std::wstring FoldCase(std::wstring_view Text) {
 }
 
 bool SameText(std::wstring_view A, std::wstring_view B) {
-    if (A.size() != B.size())
-        return false;
-    for (size_t i = 0; i < A.size(); ++i)
-        if (FoldCaseChar(A[i]) != FoldCaseChar(B[i]))
-            return false;
-    return true;
+    return SameFolded(A, B, &FoldCaseChar);
 }
 
 std::optional<uint64_t> ParseUnsignedDecimal(std::wstring_view Text, uint64_t Max) {
