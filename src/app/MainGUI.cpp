@@ -279,10 +279,21 @@ void TNvMainGUIForm::WMVolumeRemoved(uint64_t VolumeHandle) {
     FRemovalEventList.push_back(VolumeHandle);
 }
 
-bool TNvMainGUIForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT&) {
+bool TNvMainGUIForm::OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result) {
     switch (Msg) {
     case WM_VOLUME_REMOVED:
         WMVolumeRemoved(VolumeHandleFromParams(WParam, LParam));
+        return true;
+    case WM_EJECT_REQUEST:
+        WMEjectRequest(VolumeHandleFromParams(WParam, LParam));
+        return true;
+    case WM_BOOT_VOLUMES_CHANGED:
+        WMBootVolumesChanged();
+        return true;
+    case WM_ENDSESSION:
+        DefaultHandler(Msg, WParam, LParam);
+        WMEndSession(WParam != FALSE);
+        Result = 0;
         return true;
     default:
         return false;

@@ -226,6 +226,10 @@ private:
 
     // Engine notifications and the hand-off.
     void WMVolumeRemoved(uint64_t VolumeHandle);
+    void WMEjectRequest(uint64_t VolumeHandle);
+    void WMBootVolumesChanged();
+    // Ending: the session really ends (false when a shutdown was cancelled).
+    void WMEndSession(bool Ending);
     void WMCopyData(HWND Sender, const COPYDATASTRUCT& Record);
 
     // Enabling rules of the actions.
