@@ -1,0 +1,349 @@
+// The stress checks run by scripts/stress.sh. Each prints one line with its
+// counts and ends with 0 when the check held, 1 when it did not.
+//
+//   stress_probe killed-saves COUNT   kill a saving process COUNT times
+//   stress_probe saver FILE EVENT     (child) saves two versions in turn until killed
+//   stress_probe ticks COUNT          COUNT timer ticks through the main window
+#include <windows.h>
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/AtomicFile.h"
+#include "app/ConfigFile.h"
+#include "app/MainGUI.h"
+#include "localisation/LangClass.h"
+#include "mainwindow/AutoStartingApps.h"
+#include "model/Volumes.h"
+#include "ui/Prompt.h"
+
+namespace {
+
+// A box would stop the run: its text goes to the error output instead.
+class TNoPrompt : public IPrompt {
+public:
+    int ShowMessageBox(HWND, const std::wstring& Text, const std::wstring&, UINT) override {
+        std::fwprintf(stderr, L"box: %ls\n", Text.c_str());
+        return IDCANCEL;
+    }
+    void MessageWithCheckBox(HWND, const std::wstring& Text, const std::wstring&, UINT, const std::wstring&,
+                             bool& Checked) override {
+        std::fwprintf(stderr, L"box: %ls\n", Text.c_str());
+        Checked = false;
+    }
+    bool OpenFileDialog(HWND, const TFileDialogSpec&, std::wstring&) override { return false; }
+    bool SaveFileDialog(HWND, const TFileDialogSpec&, std::wstring&) override { return false; }
+};
+
+std::wstring TempFolder() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    return temp;
+}
+
+std::wstring ThisProgram() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+// A configuration of 26 disks and 50 applications; the two versions differ
+// in every disk and application, so a mix of both cannot pass for either.
+struct TConfigVersion {
+    bool Allow = true, Local = false, Icon = true, Eject = true;
+    TAutoStartingApps Apps;
+    TUserVolumeList Disks;
+    std::vector<std::wstring> Unreadable;
+
+    explicit TConfigVersion(int Version) {
+        for (int i = 0; i < 50; ++i)
+            Apps.Add(L"\"%ProgramFiles%\\Tool " + std::to_wstring(i) + L"\\tool.exe\" /version:" +
+                     std::to_wstring(Version));
+        for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
+            auto disk = std::make_unique<TLogonVolume>();
+            disk->SetLetter(letter);
+            disk->SetSize(64ull * 1048576 * (letter - L'A' + Version));
+            disk->SetFileSystem(static_cast<TFileSystemType>((letter + Version) % 4));
+            disk->SetVolumeLabel(L"V" + std::to_wstring(Version) + L" " + std::wstring(1, letter));
+            disk->SetMountable(false);
+            disk->CreateFolders() = {L"TEMP", L"Cache\\Browser"};
+            Disks.Add(std::move(disk));
+        }
+        Local = Version % 2 == 0;
+    }
+    TConfigState State() { return {Allow, Local, Icon, Eject, Apps, Disks, Unreadable}; }
+};
+
+std::string Bytes(const std::wstring& File) {
+    std::string bytes;
+    ReadFileBytes(File, bytes);
+    return bytes;
+}
+
+// Whether the file reads back whole: every disk and application is there.
+bool ReadsBackWhole(const std::wstring& File) {
+    try {
+        TUserVolumeList disks;
+        TAutoStartingApps apps;
+        bool allow = false, local = false, icon = false, eject = false;
+        std::vector<std::wstring> unreadable;
+        TConfigState state{allow, local, icon, eject, apps, disks, unreadable};
+        LoadConfig(csSettings, File, state);
+        return disks.Count() == 26 && apps.Count() == 50;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+int Saver(const std::wstring& File, const std::wstring& EventName) {
+    TConfigVersion versions[] = {TConfigVersion(1), TConfigVersion(2)};
+    HANDLE started = OpenEventW(EVENT_MODIFY_STATE, FALSE, EventName.c_str());
+    bool signalled = false;
+    for (unsigned n = 0;; ++n) {
+        TConfigState state = versions[n % 2].State();
+        SaveConfig(csSettings, File, state);
+        if (!signalled && started) {
+            SetEvent(started);
+            signalled = true;
+        }
+    }
+}
+
+// Leftovers of killed saves beside File ("<File>.new-<process id>").
+int CountLeftovers(const std::wstring& File) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((File + L".new-*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    do
+        ++count;
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    return count;
+}
+
+int KilledSaves(int Count) {
+    const std::wstring file = TempFolder() + L"norvaxa-stress-config.xml";
+    std::string versionBytes[2];
+    for (int v = 0; v < 2; ++v) {
+        TConfigVersion version(v + 1);
+        TConfigState state = version.State();
+        SaveConfig(csSettings, file, state);
+        versionBytes[v] = Bytes(file);
+    }
+    if (versionBytes[0] == versionBytes[1] || !ReadsBackWhole(file)) {
+        std::printf("killed saves: cannot prepare the two versions\n");
+        return 1;
+    }
+
+    // Each kill lands a random time after the child's first complete save,
+    // within about three saves, so most land inside one.
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> delay(0, 15);
+    const std::wstring eventName = L"NorvaxaStressSaver-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    int oldVersion = 0, newVersion = 0, damaged = 0, unreadable = 0, notStarted = 0;
+    for (int i = 0; i < Count; ++i) {
+        ResetEvent(started);
+        std::wstring commandLine = L"\"" + ThisProgram() + L"\" saver \"" + file + L"\" " + eventName;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &process)) {
+            ++notStarted;
+            continue;
+        }
+        if (WaitForSingleObject(started, 30000) != WAIT_OBJECT_0)
+            ++notStarted;
+        Sleep(delay(random));
+        TerminateProcess(process.hProcess, 9);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+
+        const std::string now = Bytes(file);
+        if (now == versionBytes[0])
+            ++oldVersion;
+        else if (now == versionBytes[1])
+            ++newVersion;
+        else
+            ++damaged;
+        if (!ReadsBackWhole(file))
+            ++unreadable;
+    }
+    CloseHandle(started);
+    const int leftoversBefore = CountLeftovers(file);
+    // The next good save clears what the killed ones left behind.
+    {
+        TConfigVersion version(1);
+        TConfigState state = version.State();
+        SaveConfig(csSettings, file, state);
+    }
+    const int leftoversAfter = CountLeftovers(file);
+    DeleteFileW(file.c_str());
+
+    const bool ok = damaged == 0 && unreadable == 0 && notStarted == 0 && leftoversAfter == 0;
+    std::printf("killed saves: %d kills, %d read back as one version, %d as the other, %d damaged, %d unreadable, "
+                "%d savers not started; %d leftover files, %d after the next save: %s\n",
+                Count, oldVersion, newVersion, damaged, unreadable, notStarted, leftoversBefore, leftoversAfter,
+                ok ? "ok" : "FAILED");
+    return ok ? 0 : 1;
+}
+
+struct TResources {
+    DWORD Handles = 0;
+    DWORD Gdi = 0;
+    DWORD User = 0;
+    SIZE_T WorkingSet = 0;
+    SIZE_T Commit = 0;
+};
+
+// Live objects of a kind counted by filling its table: Count new objects
+// take every free slot and then fresh ones, so the highest slot they get,
+// less Count, is the number of slots in use (plus a constant). Used where the
+// system's own counters answer 0 (Wine); exact enough to see a leak grow.
+template <typename TCreate, typename TSlot, typename TFree>
+DWORD SlotsInUse(TCreate Create, TSlot Slot, TFree Free) {
+    const DWORD count = 4000;
+    std::vector<decltype(Create())> made;
+    made.reserve(count);
+    DWORD highest = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        auto object = Create();
+        if (!object)
+            break;
+        highest = std::max<DWORD>(highest, Slot(object));
+        made.push_back(object);
+    }
+    for (auto object : made)
+        Free(object);
+    return made.size() == count && highest > count ? highest - count : 0;
+}
+
+TResources Measure() {
+    TResources r;
+    GetProcessHandleCount(GetCurrentProcess(), &r.Handles);
+    r.Gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    r.User = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    if (r.Handles == 0)
+        r.Handles = SlotsInUse([] { return CreateEventW(nullptr, FALSE, FALSE, nullptr); },
+                               [](HANDLE H) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(H) >> 2); },
+                               [](HANDLE H) { CloseHandle(H); });
+    if (r.Gdi == 0)
+        r.Gdi = SlotsInUse([] { return CreateRectRgn(0, 0, 1, 1); },
+                           [](HRGN H) { return static_cast<DWORD>(LOWORD(reinterpret_cast<uintptr_t>(H))); },
+                           [](HRGN H) { DeleteObject(H); });
+    if (r.User == 0)
+        r.User = SlotsInUse([] { return CreateMenu(); },
+                            [](HMENU H) { return static_cast<DWORD>(LOWORD(reinterpret_cast<uintptr_t>(H)) >> 1); },
+                            [](HMENU H) { DestroyMenu(H); });
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof(memory);
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory))) {
+        r.WorkingSet = memory.WorkingSetSize;
+        r.Commit = memory.PagefileUsage;
+    }
+    return r;
+}
+
+void PumpPending() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+std::string DiskItem(wchar_t Letter, bool Mountable) {
+    return std::string("<item><filesystem>1</filesystem><letter>") + static_cast<char>(Letter) +
+           "</letter><size>1</size><image><filename/></image><mountable>" + (Mountable ? "true" : "false") +
+           "</mountable></item>";
+}
+
+int Ticks(int Count) {
+    // 26 disks, mounted wherever the letter is free.
+    const DWORD drives = GetLogicalDrives();
+    std::string disks;
+    int mountable = 0;
+    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
+        const bool free = !(drives & (1u << (letter - L'A')));
+        mountable += free;
+        disks += DiskItem(letter, free);
+    }
+    const std::wstring dataFile = GetDataFilePath();
+    ReplaceFileContents(dataFile, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ramdisk><config/><mount>" + disks +
+                                      "</mount></ramdisk>\n");
+
+    // A warm-up hour first: caches, pictures and the list's own buffers settle.
+    const int warmUp = 3600;
+    const int samples = 8;
+    std::vector<TResources> seen;
+    int mounted = 0;
+    {
+        TNvMainGUIForm form;
+        form.SetQuitOnDestroy(false);
+        form.SetStartCommandLine(L"NorvaxaRamDisk.exe");
+        form.Create(true);
+        mounted = form.UserVolumeList() ? form.UserVolumeList()->GetTotalMountedCount() : 0;
+        for (int tick = 1; tick <= warmUp + Count; ++tick) {
+            // Through the window procedure, as the timer's own message comes.
+            SendMessageW(form.Handle(), WM_TIMER, 1, 0);
+            PumpPending();
+            if (tick >= warmUp && (tick - warmUp) % (Count / samples) == 0)
+                seen.push_back(Measure());
+        }
+        form.QuitApplication();
+    }
+    DeleteFileW(dataFile.c_str());
+
+    const TResources& first = seen.front();
+    const TResources& last = seen.back();
+    // Memory moves a little with the heap's own housekeeping; a leak of even
+    // one small object per refresh would pass this margin within the day.
+    const SIZE_T slack = 256 * 1024;
+    const bool ok = last.Handles <= first.Handles && last.Gdi <= first.Gdi && last.User <= first.User &&
+                    last.WorkingSet <= first.WorkingSet + slack && last.Commit <= first.Commit + slack;
+    std::printf("a day of ticks: %d ticks (%d list refreshes) with 26 disks, %d mounted; handles %lu -> %lu, "
+                "GDI objects %lu -> %lu, user objects %lu -> %lu, working set %zu KB -> %zu KB, committed %zu KB -> "
+                "%zu KB: %s\n",
+                Count, Count / 60, mounted, first.Handles, last.Handles, first.Gdi, last.Gdi, first.User, last.User,
+                first.WorkingSet / 1024, last.WorkingSet / 1024, first.Commit / 1024, last.Commit / 1024,
+                ok ? "ok" : "FAILED");
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    TNoPrompt prompt;
+    SetPrompt(&prompt);
+    Lang();
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    int result = 2;
+    try {
+        if (command == L"saver" && argc > 3)
+            result = Saver(argv[2], argv[3]);
+        else if (command == L"killed-saves")
+            result = KilledSaves(argc > 2 ? std::max(1, _wtoi(argv[2])) : 1000);
+        else if (command == L"ticks")
+            result = Ticks(argc > 2 ? std::max(8, _wtoi(argv[2])) : 86400);
+        else
+            std::fwprintf(stderr, L"usage: stress_probe killed-saves [COUNT] | ticks [COUNT]\n");
+    } catch (const Exception& e) {
+        std::fwprintf(stderr, L"stress_probe: %ls\n", e.Message().c_str());
+        result = 1;
+    }
+    SetPrompt(nullptr);
+    return result;
+}
