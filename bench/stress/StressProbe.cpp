@@ -150,15 +150,15 @@ int KilledSaves(int Count) {
     std::uniform_int_distribution<int> delay(0, 15);
     const std::wstring eventName = L"NorvaxaStressSaver-" + std::to_wstring(GetCurrentProcessId());
     HANDLE started = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
-    int oldVersion = 0, newVersion = 0, damaged = 0, unreadable = 0, notStarted = 0;
+    int oldVersion = 0, newVersion = 0, damaged = 0, unreadable = 0, notStarted = 0, midWrite = 0;
     for (int i = 0; i < Count; ++i) {
         ResetEvent(started);
         std::wstring commandLine = L"\"" + ThisProgram() + L"\" saver \"" + file + L"\" " + eventName;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process{};
-        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &process)) {
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &process)) {
             ++notStarted;
             continue;
         }
@@ -179,6 +179,9 @@ int KilledSaves(int Count) {
             ++damaged;
         if (!ReadsBackWhole(file))
             ++unreadable;
+        // The killed save's new file is still there: the kill came before the switch.
+        if (CountLeftovers(file) > 0)
+            ++midWrite;
     }
     CloseHandle(started);
     const int leftoversBefore = CountLeftovers(file);
@@ -192,10 +195,12 @@ int KilledSaves(int Count) {
     DeleteFileW(file.c_str());
 
     const bool ok = damaged == 0 && unreadable == 0 && notStarted == 0 && leftoversAfter == 0;
-    std::printf("killed saves: %d kills, %d read back as one version, %d as the other, %d damaged, %d unreadable, "
-                "%d savers not started; %d leftover files, %d after the next save: %s\n",
-                Count, oldVersion, newVersion, damaged, unreadable, notStarted, leftoversBefore, leftoversAfter,
-                ok ? "ok" : "FAILED");
+    std::printf(
+        "killed saves: %d kills, %d read back as one version, %d as the other, %d damaged, %d unreadable, "
+        "%d savers not started; %d kills landed inside a save; %d leftover files, %d after the next save: "
+        "%s\n",
+        Count, oldVersion, newVersion, damaged, unreadable, notStarted, midWrite, leftoversBefore,
+        leftoversAfter, ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
 }
 
@@ -235,17 +240,19 @@ TResources Measure() {
     r.Gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     r.User = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     if (r.Handles == 0)
-        r.Handles = SlotsInUse([] { return CreateEventW(nullptr, FALSE, FALSE, nullptr); },
-                               [](HANDLE H) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(H) >> 2); },
-                               [](HANDLE H) { CloseHandle(H); });
+        r.Handles =
+            SlotsInUse([] { return CreateEventW(nullptr, FALSE, FALSE, nullptr); },
+                       [](HANDLE H) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(H) >> 2); },
+                       [](HANDLE H) { CloseHandle(H); });
     if (r.Gdi == 0)
         r.Gdi = SlotsInUse([] { return CreateRectRgn(0, 0, 1, 1); },
                            [](HRGN H) { return static_cast<DWORD>(LOWORD(reinterpret_cast<uintptr_t>(H))); },
                            [](HRGN H) { DeleteObject(H); });
     if (r.User == 0)
-        r.User = SlotsInUse([] { return CreateMenu(); },
-                            [](HMENU H) { return static_cast<DWORD>(LOWORD(reinterpret_cast<uintptr_t>(H)) >> 1); },
-                            [](HMENU H) { DestroyMenu(H); });
+        r.User = SlotsInUse(
+            [] { return CreateMenu(); },
+            [](HMENU H) { return static_cast<DWORD>(LOWORD(reinterpret_cast<uintptr_t>(H)) >> 1); },
+            [](HMENU H) { DestroyMenu(H); });
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof(memory);
     if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory))) {
@@ -280,8 +287,8 @@ int Ticks(int Count) {
         disks += DiskItem(letter, free);
     }
     const std::wstring dataFile = GetDataFilePath();
-    ReplaceFileContents(dataFile, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ramdisk><config/><mount>" + disks +
-                                      "</mount></ramdisk>\n");
+    ReplaceFileContents(dataFile, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ramdisk><config/><mount>" +
+                                      disks + "</mount></ramdisk>\n");
 
     // A warm-up hour first: caches, pictures and the list's own buffers settle.
     const int warmUp = 3600;
@@ -312,12 +319,13 @@ int Ticks(int Count) {
     const SIZE_T slack = 256 * 1024;
     const bool ok = last.Handles <= first.Handles && last.Gdi <= first.Gdi && last.User <= first.User &&
                     last.WorkingSet <= first.WorkingSet + slack && last.Commit <= first.Commit + slack;
-    std::printf("a day of ticks: %d ticks (%d list refreshes) with 26 disks, %d mounted; handles %lu -> %lu, "
-                "GDI objects %lu -> %lu, user objects %lu -> %lu, working set %zu KB -> %zu KB, committed %zu KB -> "
-                "%zu KB: %s\n",
-                Count, Count / 60, mounted, first.Handles, last.Handles, first.Gdi, last.Gdi, first.User, last.User,
-                first.WorkingSet / 1024, last.WorkingSet / 1024, first.Commit / 1024, last.Commit / 1024,
-                ok ? "ok" : "FAILED");
+    std::printf(
+        "a day of ticks: %d ticks (%d list refreshes) with 26 disks, %d mounted; handles %lu -> %lu, "
+        "GDI objects %lu -> %lu, user objects %lu -> %lu, working set %zu KB -> %zu KB, committed %zu KB -> "
+        "%zu KB: %s\n",
+        Count, Count / 60, mounted, first.Handles, last.Handles, first.Gdi, last.Gdi, first.User, last.User,
+        first.WorkingSet / 1024, last.WorkingSet / 1024, first.Commit / 1024, last.Commit / 1024,
+        ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
 }
 

@@ -13,7 +13,8 @@
 namespace {
 
 bool InList(const TUserVolumeList* List, const TUserVolume* Disk) {
-    return List && std::any_of(List->begin(), List->end(), [&](const auto& Item) { return Item.get() == Disk; });
+    return List &&
+           std::any_of(List->begin(), List->end(), [&](const auto& Item) { return Item.get() == Disk; });
 }
 
 } // namespace
@@ -73,7 +74,8 @@ void TNvMainGUIForm::WMEndSession(bool Ending) {
     try {
         DismountOnClosure();
     } catch (const EVolumeError& e) {
-        ErrorBox(Lang().GetItemName(L"Dismounting volumes at session termination failed:") + L" " + e.Message());
+        ErrorBox(Lang().GetItemName(L"Dismounting volumes at session termination failed:") + L" " +
+                 e.Message());
     } catch (const Exception& e) {
         // Whatever failed, the session is ending and so does the manager.
         ErrorBox(e.Message());
