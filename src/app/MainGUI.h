@@ -184,6 +184,7 @@ protected:
     void OnShow(bool Showing) override;
     void OnDestroy() override;
     bool OnMessage(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
+    LRESULT WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) override;
 
 private:
     // Start-up and end, in the order the life cycle runs them.
@@ -273,6 +274,9 @@ private:
     int FCommandLineCount = 0;
     bool FQuitOnDestroy = true;
     DWORD FRemovalTimeoutMs = 60000;
+    // Handlers of this window running now: more than one means a handler
+    // runs inside another's dialog or wait.
+    int FHandlerDepth = 0;
     TDiskDialogRunner FDiskDialog;
 
     bool FDismountDone = false;

@@ -64,11 +64,23 @@ void TNvMainGUIForm::WMBootVolumesChanged() {
     UpdateDisplay();
 }
 
+LRESULT TNvMainGUIForm::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    struct TDepth {
+        int& Depth;
+        explicit TDepth(int& D) : Depth(++D) {}
+        ~TDepth() { --Depth; }
+    } depth(FHandlerDepth);
+    return TForm::WndProc(Msg, WParam, LParam);
+}
+
 void TNvMainGUIForm::WMEndSession(bool Ending) {
     // A shutdown that another program cancelled: the session goes on, and so
     // do the disks.
     if (!Ending)
         return;
+    // Arrived inside another handler (a dialog, a message box, a dismount's
+    // wait), which would go on with the window and the disk list gone.
+    const bool nested = FHandlerDepth > 1;
     // Windows may end the process as soon as this returns, so the disks go
     // now; the registry and the configuration follow only if time allows.
     try {
@@ -81,4 +93,9 @@ void TNvMainGUIForm::WMEndSession(bool Ending) {
         ErrorBox(e.Message());
     }
     QuitApplication();
+    // The close has saved what there is to save; Windows ends the process
+    // after this message anyway, so end it before the interrupted handler can
+    // run on.
+    if (nested)
+        ExitProcess(0);
 }

@@ -12,6 +12,7 @@
 #include "dialogs/UnmountImage.h"
 #include "engine/VirtualVolume.h"
 #include "localisation/LangClass.h"
+#include "mainwindow/MainCommands.h"
 #include "model/Volumes.h"
 #include "support/TestSupport.h"
 #include "ui/ListView.h"
@@ -304,6 +305,60 @@ TEST_F(EngineNotificationsTest, FailedDismountAtSessionEndIsShownAndTheManagerSt
     EXPECT_EQ(TestPrompt().Calls()[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
     EXPECT_FALSE(IsWindow(window));
     OstraCtl(L"fail OstraUnmountEx 5 0");
+}
+
+// A message box shown by the process Id, or nullptr.
+HWND MessageBoxOf(DWORD Id) {
+    struct TSearch {
+        DWORD Id;
+        HWND Found = nullptr;
+    } search{Id};
+    EnumWindows(
+        [](HWND Wnd, LPARAM Param) -> BOOL {
+            auto* s = reinterpret_cast<TSearch*>(Param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(Wnd, &owner);
+            wchar_t name[16] = {};
+            GetClassNameW(Wnd, name, 16);
+            if (owner == s->Id && std::wstring(name) == L"#32770" && IsWindowVisible(Wnd)) {
+                s->Found = Wnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+// The session ends while the manager waits in a message box of a command:
+// the disks go, and the process ends there instead of returning into the
+// command with its window and disk list gone. A real manager process, since
+// that is what must end.
+TEST_F(EngineNotificationsTest, SessionEndInsideACommandEndsTheManagerCleanly) {
+    WriteTextFile(FDataFile, Config(DiskItem('R', true) + DiskItem('S', true)));
+    TChildProcess manager;
+    ASSERT_TRUE(StartProcess(L"\"" + BinDir() + L"NorvaxaRamDisk.exe\" /hide", manager));
+    HWND wnd = nullptr;
+    ASSERT_TRUE(
+        WaitFor([&] { return (wnd = FindWindowW(TNvMainGUIForm::ClassName, nullptr)) != nullptr; }, 60000));
+    ASSERT_TRUE(WaitFor([] { return EngineHasVolumeOn('R') && EngineHasVolumeOn('S'); }, 30000))
+        << EngineList();
+    ASSERT_EQ(OstraCtl(L"busy R on"), 0);
+
+    // R cannot go: the command asks whether to force, and waits for the answer.
+    PostMessageW(wnd, WM_COMMAND, aiUnmountAll, 0);
+    ASSERT_TRUE(WaitFor([&] { return MessageBoxOf(manager.Id) != nullptr; }, 30000));
+
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(wnd, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 30000, &result);
+    DWORD code = 12345;
+    const bool ended = manager.WaitPumping(30000, &code);
+    if (!ended)
+        manager.Kill();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(EngineHasVolumeOn('R')) << EngineList();
+    EXPECT_FALSE(EngineHasVolumeOn('S')) << EngineList();
 }
 
 } // namespace
