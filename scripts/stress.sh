@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Stress checks, one line each with its counts; not part of CI (they take
 # minutes). Ends with 1 when any check failed.
-#   bash scripts/stress.sh [KILLS] [TICKS]   (defaults: 1000 kills, 86400 ticks)
+#   bash scripts/stress.sh [KILLS] [TICKS] [STARTS]
+#   (defaults: 1000 kills, 86400 ticks, 200 second starts)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 kills="${1:-1000}"
 ticks="${2:-86400}"
+starts="${3:-200}"
 norvaxa_build
 unset DISPLAY
 source "$ROOT/scripts/xdisplay.sh"
@@ -20,4 +22,5 @@ norvaxa_at_exit 'rm -rf "$state"'
 failed=0
 "$BUILD/wine-run.sh" "$BUILD/bin/stress_probe.exe" killed-saves "$kills" || failed=1
 "$BUILD/wine-run.sh" "$BUILD/bin/stress_probe.exe" ticks "$ticks" || failed=1
+"$BUILD/wine-run.sh" "$BUILD/bin/stress_probe.exe" handoff "$starts" || failed=1
 exit $failed

@@ -4,6 +4,7 @@
 //   stress_probe killed-saves COUNT   kill a saving process COUNT times
 //   stress_probe saver FILE EVENT     (child) saves two versions in turn until killed
 //   stress_probe ticks COUNT          COUNT timer ticks through the main window
+//   stress_probe handoff COUNT        COUNT second starts at once against one hidden manager
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -20,6 +21,7 @@
 #include "app/ConfigFile.h"
 #include "app/MainGUI.h"
 #include "localisation/LangClass.h"
+#include "mainwindow/MainCommands.h"
 #include "mainwindow/AutoStartingApps.h"
 #include "model/Volumes.h"
 #include "ui/Prompt.h"
@@ -329,6 +331,105 @@ int Ticks(int Count) {
     return ok ? 0 : 1;
 }
 
+bool StartProgram(const std::wstring& CommandLine, PROCESS_INFORMATION& Process) {
+    std::wstring line = CommandLine;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    Process = {};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &Process))
+        return false;
+    CloseHandle(Process.hThread);
+    return true;
+}
+
+// Each second start adds one disk whose label names it; the data file then
+// tells how often each command ran.
+int Handoff(int Count) {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring program = path;
+    program = program.substr(0, program.find_last_of(L'\\') + 1) + L"NorvaxaRamDisk.exe";
+    const std::wstring dataFile = GetDataFilePath();
+    DeleteFileW(dataFile.c_str());
+
+    PROCESS_INFORMATION manager{};
+    if (!StartProgram(L"\"" + program + L"\" /hide", manager)) {
+        std::printf("crowded hand-off: cannot start the manager\n");
+        return 1;
+    }
+    HWND window = nullptr;
+    for (int i = 0; i < 600 && !window; ++i) {
+        window = FindWindowW(TNvMainGUIForm::ClassName, nullptr);
+        if (!window)
+            Sleep(100);
+    }
+    if (!window) {
+        TerminateProcess(manager.hProcess, 1);
+        std::printf("crowded hand-off: the manager made no window\n");
+        return 1;
+    }
+
+    std::vector<HANDLE> starts;
+    int notStarted = 0;
+    for (int i = 0; i < Count; ++i) {
+        PROCESS_INFORMATION second{};
+        wchar_t label[16];
+        swprintf(label, 16, L"H%03d", i);
+        if (StartProgram(L"\"" + program + L"\" /add:letter=B,size=1M,mount=no,label=" + label, second))
+            starts.push_back(second.hProcess);
+        else
+            ++notStarted;
+    }
+    // Every start must end; each is given the whole time budget from here.
+    const DWORD budget = 20 * 60 * 1000;
+    const DWORD begin = GetTickCount();
+    int ended = 0, succeeded = 0;
+    for (HANDLE start : starts) {
+        const DWORD spent = GetTickCount() - begin;
+        if (WaitForSingleObject(start, spent < budget ? budget - spent : 0) == WAIT_OBJECT_0) {
+            ++ended;
+            DWORD code = 1;
+            GetExitCodeProcess(start, &code);
+            succeeded += code == 0;
+        } else {
+            TerminateProcess(start, 1);
+        }
+        CloseHandle(start);
+    }
+
+    const bool alive = WaitForSingleObject(manager.hProcess, 0) == WAIT_TIMEOUT && IsWindow(window);
+    // Let the manager write its file as it ends, then count the labels in it.
+    if (alive) {
+        PostMessageW(window, WM_COMMAND, aiExitApplication, 0);
+        if (WaitForSingleObject(manager.hProcess, 60000) != WAIT_OBJECT_0)
+            TerminateProcess(manager.hProcess, 1);
+    }
+    CloseHandle(manager.hProcess);
+    const std::string text = Bytes(dataFile);
+    int once = 0, twice = 0, missing = 0;
+    for (int i = 0; i < Count; ++i) {
+        char label[16];
+        std::snprintf(label, sizeof(label), ">H%03d<", i);
+        size_t at = text.find(label);
+        if (at == std::string::npos)
+            ++missing;
+        else if (text.find(label, at + 1) != std::string::npos)
+            ++twice;
+        else
+            ++once;
+    }
+    DeleteFileW(dataFile.c_str());
+
+    const bool ok = notStarted == 0 && ended == Count && succeeded == Count && once == Count && alive;
+    std::printf(
+        "crowded hand-off: %d second starts, %d ended, %d reported success; commands run once %d, more "
+        "than once %d, never %d; the manager %s: %s\n",
+        Count, ended, succeeded, once, twice, missing, alive ? "survived" : "did not survive",
+        ok ? "ok" : "FAILED");
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -346,8 +447,11 @@ int wmain(int argc, wchar_t** argv) {
             result = KilledSaves(argc > 2 ? std::max(1, _wtoi(argv[2])) : 1000);
         else if (command == L"ticks")
             result = Ticks(argc > 2 ? std::max(8, _wtoi(argv[2])) : 86400);
+        else if (command == L"handoff")
+            result = Handoff(argc > 2 ? std::max(1, _wtoi(argv[2])) : 200);
         else
-            std::fwprintf(stderr, L"usage: stress_probe killed-saves [COUNT] | ticks [COUNT]\n");
+            std::fwprintf(stderr,
+                          L"usage: stress_probe killed-saves [COUNT] | ticks [COUNT] | handoff [COUNT]\n");
     } catch (const Exception& e) {
         std::fwprintf(stderr, L"stress_probe: %ls\n", e.Message().c_str());
         result = 1;
