@@ -98,7 +98,7 @@ TUserVolume& TNvMainGUIForm::CommandDisk(const std::wstring& Value) const {
 
 bool TNvMainGUIForm::CmdMount(const std::wstring& Value) {
     if (IsAll(Value)) {
-        CommandDiskList();
+        CommandDiskList(); // without a list "all" is an error, not a success
         return MountAllDisks();
     }
     return MountDisk(CommandDisk(Value));
@@ -106,7 +106,7 @@ bool TNvMainGUIForm::CmdMount(const std::wstring& Value) {
 
 bool TNvMainGUIForm::CmdUnmount(const std::wstring& Value) {
     if (IsAll(Value)) {
-        CommandDiskList();
+        CommandDiskList(); // without a list "all" is an error, not a success
         return UnmountAllDisks();
     }
     return UnmountDisk(CommandDisk(Value), false);

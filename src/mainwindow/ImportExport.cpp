@@ -56,7 +56,6 @@ void TNvMainGUIForm::ActionImportDisksExecute() {
 }
 
 void TNvMainGUIForm::ImportFromFile(const std::wstring& FileName) {
-    CommandDiskList();
     std::vector<std::unique_ptr<TUserVolume>> disks;
     // A path that names no file imports nothing; the configuration is saved all the same.
     ReadDiskFile(FileName, FLocalLinks, disks);
