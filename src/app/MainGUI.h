@@ -246,6 +246,7 @@ private:
     LRESULT WMCopyData(HWND Sender, const COPYDATASTRUCT& Record);
 
     // Command line and export/import helpers.
+    // The disk list; raises when start-up stopped before making it.
     TUserVolumeList& CommandDiskList() const;
     // The configured disk whose letter is Value's first character.
     TUserVolume& CommandDisk(const std::wstring& Value) const;
