@@ -216,6 +216,8 @@ void TNvMainGUIForm::CreateActions() {
     bind(aiCreateImage, &TNvMainGUIForm::ActionCreateImageExecute);
     bind(aiMountImage, &TNvMainGUIForm::ActionMountImageExecute);
     bind(aiUnmountImage, &TNvMainGUIForm::ActionUnmountImageExecute);
+    bind(aiExportAllDisks, &TNvMainGUIForm::ActionExportAllDisksExecute);
+    bind(aiImportDisks, &TNvMainGUIForm::ActionImportDisksExecute);
     SetActionList(&FActionList);
     FAccelerators = FActionList.CreateAccelerators();
     SetAccelerators(Handle(), FAccelerators.Get());
