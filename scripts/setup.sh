@@ -11,6 +11,8 @@ PACKAGES=(
   mingw-w64-x86-64-dev
   googletest
   clang-14 libclang-rt-14-dev
+  # scripts/format.sh
+  clang-format-14
   wine wine64
   # Tahoma, Marlett (the caption buttons' glyphs) and the other fonts Windows has.
   fonts-wine
