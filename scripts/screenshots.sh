@@ -2,7 +2,8 @@
 # Renders the manager's windows to PNG files under build/screenshots, on a
 # virtual display, so the interface can be looked at without Windows: the
 # main window, and every window of the gallery program in English and in
-# German, at 96 dpi and at 144 dpi (each dpi in a Wine prefix of its own).
+# German, and the main window and a few dialogs in Arabic (laid out right to
+# left), at 96 dpi and at 144 dpi (each dpi in a Wine prefix of its own).
 #
 #   bash scripts/screenshots.sh [window ...]    # default: every gallery window
 set -euo pipefail
@@ -25,7 +26,11 @@ if [ ${#GALLERY_WINDOWS[@]} -eq 0 ]; then
   GALLERY_WINDOWS+=(update-checking update-found update-none update-error)
 fi
 # Language section and the locale Wine gives the system's own texts (box buttons).
-LANGUAGES=("English:en_US.UTF-8:en" "German:de_DE.UTF-8:de")
+LANGUAGES=("English:en_US.UTF-8:en" "German:de_DE.UTF-8:de" "Arabic:ar_SA.UTF-8:ar")
+# Arabic shows the right-to-left layout; these windows are enough to see it.
+# The context and tray menus are left out: Wine 8 draws a right-to-left
+# popup item that has a picture as an empty line.
+RTL_WINDOWS=(main-disks adddisk-filled adddiskmore about msg-confirm)
 
 # A prefix for one dpi. No window manager runs on the virtual display: Wine
 # draws the frames itself and manages no window.
@@ -95,6 +100,7 @@ for dpi in 96 144; do
   for entry in "${LANGUAGES[@]}"; do
     IFS=: read -r language locale tag <<<"$entry"
     for window in "${GALLERY_WINDOWS[@]}"; do
+      if [ "$tag" = ar ] && [[ " ${RTL_WINDOWS[*]} " != *" $window "* ]]; then continue; fi
       shoot_gallery "$window" "$language" "$locale" "$OUT/$window-$tag-$dpi.png"
     done
   done

@@ -10,6 +10,7 @@
 #include "mainwindow/MainCommands.h"
 #include "model/Volumes.h"
 #include "res/resource.h"
+#include "ui/Direction.h"
 #include "ui/ListView.h"
 #include "ui/Menu.h"
 #include "ui/StatusBar.h"
@@ -382,7 +383,8 @@ void TNvMainGUIForm::ShowListContextMenu(const TContextMenuArgs& Args) {
         ClientToScreen(FListView, &pos);
     }
     FActionList.UpdateAll();
-    TrackPopupMenu(FListMenu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, pos.x, pos.y, 0, Handle(), nullptr);
+    TrackPopupMenu(FListMenu.Get(), PopupMenuAlignment(Handle()) | TPM_RIGHTBUTTON, pos.x, pos.y, 0, Handle(),
+                   nullptr);
 }
 
 void TNvMainGUIForm::ActionAboutExecute() {
