@@ -116,6 +116,46 @@ TEST_F(MainWindowDirectionTest, ArabicTurnsTheOpenWindowAroundAndEnglishBack) {
     EXPECT_FALSE(IsMirrored(dialog.Handle()));
 }
 
+// The list's menu as the menu key (or Shift+F10) opens it: the system sends
+// WM_CONTEXTMENU at -1, -1. Answers the menu's place on the screen.
+RECT OpenListMenuFromTheKeyboard(TNvMainGUIForm& Form) {
+    static RECT shown;
+    shown = RECT{};
+    SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR Timer, DWORD) {
+        KillTimer(nullptr, Timer);
+        if (HWND menu = FindWindowW(L"#32768", nullptr); menu && IsWindowVisible(menu))
+            GetWindowRect(menu, &shown);
+        EndMenu();
+    });
+    SendMessageW(Form.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Form.ListViewHandle()),
+                 MAKELPARAM(-1, -1));
+    return shown;
+}
+
+TEST_F(MainWindowDirectionTest, TheMenuKeyOpensTheListMenuAtTheListsLeadingCorner) {
+    ShowWindow(Form->Handle(), SW_SHOWNOACTIVATE);
+    auto listOnScreen = [&] {
+        RECT r = TWindow(Form->ListViewHandle()).ClientRect();
+        MapWindowPoints(Form->ListViewHandle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    const int inset = Form->Scale(8);
+
+    RECT menu = OpenListMenuFromTheKeyboard(*Form);
+    RECT list = listOnScreen();
+    ASSERT_FALSE(IsRectEmpty(&menu)) << "no menu opened";
+    EXPECT_EQ(menu.left, list.left + inset);
+    EXPECT_EQ(menu.top, list.top + inset);
+
+    // Right to left, the menu opens leftwards from the list's right-hand corner.
+    Choose(L"Arabic");
+    menu = OpenListMenuFromTheKeyboard(*Form);
+    list = listOnScreen();
+    ASSERT_FALSE(IsRectEmpty(&menu)) << "no menu opened";
+    EXPECT_EQ(menu.right, list.right - inset);
+    EXPECT_EQ(menu.top, list.top + inset);
+}
+
 TEST_F(MainWindowDirectionTest, TheListIsNamedAndEveryToolButtonHasAHint) {
     // The list has no label before it: its window text names it, in the current language.
     EXPECT_EQ(TWindow(Form->ListViewHandle()).Text(), L"RAM Disk");
