@@ -120,7 +120,7 @@ TBitmapHandle MenuBitmapOf(HIMAGELIST List, int Index) {
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     TBitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    TMemoryDC dc(CreateCompatibleDC(nullptr));
+    TMemoryDC dc(nullptr);
     if (!bitmap || !dc)
         return {};
     HGDIOBJ old = SelectObject(dc.Get(), bitmap.Get());
