@@ -259,6 +259,12 @@ private:
     void ActionCreateImageExecute();
     void ActionMountImageExecute();
     void ActionUnmountImageExecute();
+    void ActionSetTempFolderExecute();
+
+    // The TEMP variables at start-up: a warning when they point at a RAM disk.
+    void CheckTempVariables();
+    bool TempOnRamDisk(const wchar_t* Name) const;
+    bool TempAtRamDiskRoot(const wchar_t* Name) const;
 
     TConfigState ConfigState();
 

@@ -216,6 +216,7 @@ void TNvMainGUIForm::CreateActions() {
     bind(aiCreateImage, &TNvMainGUIForm::ActionCreateImageExecute);
     bind(aiMountImage, &TNvMainGUIForm::ActionMountImageExecute);
     bind(aiUnmountImage, &TNvMainGUIForm::ActionUnmountImageExecute);
+    bind(aiSetTempFolder, &TNvMainGUIForm::ActionSetTempFolderExecute);
     SetActionList(&FActionList);
     FAccelerators = FActionList.CreateAccelerators();
     SetAccelerators(Handle(), FAccelerators.Get());
