@@ -16,9 +16,12 @@ namespace {
 using enum TControlKind;
 using T = TTempFolderForm;
 // The group box stands where a top-aligned box sits inside a 10-pixel border.
+// It paints no inside of its own: transparent, it lets the form paint there.
 const TControlSpec Controls[] = {
-    {ckGroupBox, T::GroupBoxId, 10, 10, 273, 115}, {ckLabel, T::LabelTempId, 14, 22, 266, 13, L"&TEMP"},
-    {ckComboEdit, T::EditTempId, 14, 38, 266, 21}, {ckLabel, T::LabelTmpId, 14, 70, 266, 13, L"T&MP"},
+    {ckGroupBox, T::GroupBoxId, 10, 10, 273, 115, L"", 0, WS_EX_TRANSPARENT},
+    {ckLabel, T::LabelTempId, 14, 22, 266, 13, L"&TEMP"},
+    {ckComboEdit, T::EditTempId, 14, 38, 266, 21},
+    {ckLabel, T::LabelTmpId, 14, 70, 266, 13, L"T&MP"},
     {ckComboEdit, T::EditTmpId, 14, 86, 266, 21},
 };
 constexpr int FrameX = 283 - 167;

@@ -3,6 +3,7 @@
 // list, and the failures that must leave the variables as they were.
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/TempFolder.h"
+#include "ui/UiTestSupport.h"
 
 #include <aclapi.h>
 
@@ -258,6 +259,57 @@ TEST_F(TempFolderTest, CancelWritesNothing) {
     EXPECT_EQ(Stored(L"TMP"), std::nullopt);
     EXPECT_EQ(form.TempBackup(), L"D:\\Temp");
     EXPECT_TRUE(Listener.Heard().empty());
+}
+
+TEST_F(TempFolderTest, KeyboardReachesTheBoxesAndEnterAndEscActAsTheButtons) {
+    // The id of the box that has the focus (its edit field, in fact).
+    auto focusedBox = [] { return GetDlgCtrlID(GetParent(GetFocus())); };
+    struct TCase {
+        const char* Name;
+        std::vector<UINT> Keys; // 0: Alt+M, the TMP label's mnemonic
+        int Result;
+        int FocusedBox; // after the keys, when the dialog stays open
+    } cases[] = {
+        {"Enter in TEMP presses OK", {VK_RETURN}, mrOk, 0},
+        {"Esc presses Cancel", {VK_ESCAPE}, mrCancel, 0},
+        {"Tab moves to TMP", {VK_TAB}, mrNone, TTempFolderForm::EditTmpId},
+        {"Alt+M moves to TMP", {0}, mrNone, TTempFolderForm::EditTmpId},
+        {"Enter with the list down closes the list only",
+         {VK_F4, VK_RETURN},
+         mrNone,
+         TTempFolderForm::EditTempId},
+    };
+    for (const TCase& c : cases) {
+        Store(L"TEMP", REG_SZ, L"C:\\Temp");
+        TTempFolderForm& form = Open(L"R:\\Temp");
+        int focused = 0;
+        bool open = false;
+        std::vector<std::function<void()>> steps{[&] { form.EditTemp().SetFocus(); },
+                                                 [&] { form.EditTemp().SetText(L"R:\\Temp"); }};
+        for (UINT key : c.Keys)
+            steps.push_back([key] {
+                if (key)
+                    PressKey(key);
+                else
+                    PostMessageW(GetFocus(), WM_SYSCHAR, L'm', 1 << 29);
+            });
+        steps.push_back([&] {
+            focused = focusedBox();
+            open = form.Visible();
+        });
+        steps.push_back([&] { form.ClickButton(IDCANCEL); });
+        TIdleScript script(form, steps);
+        const int result = form.ShowModal();
+        if (c.Result == mrNone) {
+            EXPECT_TRUE(open) << c.Name;
+            EXPECT_EQ(focused, c.FocusedBox) << c.Name;
+            EXPECT_EQ(result, mrCancel) << c.Name;
+        } else {
+            EXPECT_EQ(result, c.Result) << c.Name;
+        }
+        const std::wstring written = c.Result == mrOk ? L"R:\\Temp" : L"C:\\Temp";
+        EXPECT_EQ(Stored(L"TEMP").value_or(TStored{}).Text, written) << c.Name;
+    }
 }
 
 } // namespace
