@@ -1,8 +1,8 @@
 #include "dialogs/TempFolder.h"
 
 #include "base/Handles.h"
+#include "base/SystemError.h"
 #include "dialogs/TempFolderRules.h"
-#include "engine/Common.h"
 #include "localisation/LangClass.h"
 #include "ui/Prompt.h"
 
