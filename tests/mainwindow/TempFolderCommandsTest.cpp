@@ -10,6 +10,7 @@
 #include "app/MainGUI.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/TempFolder.h"
+#include "engine/EngineApi.h"
 #include "localisation/LangClass.h"
 #include "mainwindow/MainCommands.h"
 #include "support/TestSupport.h"
@@ -133,6 +134,18 @@ TEST_F(TempFolderCommandsTest, StartUpNoticesFollowTheVariablesAndTheLetterScope
             EXPECT_EQ(call.Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION)) << c.Name;
         Form.reset();
     }
+}
+
+TEST_F(TempFolderCommandsTest, NoChecksWhenStartUpStoppedEarlier) {
+    // Every letter would count as a RAM disk, had the checks run.
+    TEngineApi failing = Engine();
+    failing.OstraInitialize = [](OSTRA_EVENT_CALLBACK) -> OSTRA_BOOL { return 0; };
+    failing.OstraIsMemoryVolume = [](wchar_t) -> OSTRA_BOOL { return 1; };
+    TScopedEngineApi scope(failing);
+    TScopedVariable temp(L"TEMP", L"R:\\");
+    TNvMainGUIForm& form = Start(true);
+    EXPECT_FALSE(form.InitDone());
+    EXPECT_EQ(Shown(), std::vector<std::wstring>{L"Initialisation of OSTRA failed"});
 }
 
 TEST_F(TempFolderCommandsTest, TheRootNoticeOptOutIsStoredAndHonoured) {
