@@ -18,7 +18,8 @@ GALLERY_WINDOWS=("$@")
 if [ ${#GALLERY_WINDOWS[@]} -eq 0 ]; then
   GALLERY_WINDOWS=(main-empty main-disks about busy adddisk adddisk-filled adddisk-failed adddiskmore msg-error msg-warning
     msg-info msg-confirm msg-optout createimage createimage-filled createimage-failed mountimage mountimage-filled
-    mountimage-failed unmountimage unmountimage-filled unmountimage-failed)
+    mountimage-failed unmountimage unmountimage-filled unmountimage-failed tempfolder tempfolder-filled
+    tempfolder-failed)
   # The main window with its list's context menu open, and the tray menu
   # with its disk submenu open (two disks, against the stand-in engine).
   GALLERY_WINDOWS+=(main-context-menu tray-menu)

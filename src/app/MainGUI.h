@@ -289,6 +289,12 @@ private:
     void ActionUnmountImageExecute();
     void ActionExportAllDisksExecute();
     void ActionImportDisksExecute();
+    void ActionSetTempFolderExecute();
+
+    // The TEMP variables at start-up: a warning when they point at a RAM disk.
+    void CheckTempVariables();
+    bool TempOnRamDisk(const wchar_t* Name) const;
+    bool TempAtRamDiskRoot(const wchar_t* Name) const;
 
     TConfigState ConfigState();
 

@@ -218,6 +218,7 @@ void TNvMainGUIForm::CreateActions() {
     bind(aiUnmountImage, &TNvMainGUIForm::ActionUnmountImageExecute);
     bind(aiExportAllDisks, &TNvMainGUIForm::ActionExportAllDisksExecute);
     bind(aiImportDisks, &TNvMainGUIForm::ActionImportDisksExecute);
+    bind(aiSetTempFolder, &TNvMainGUIForm::ActionSetTempFolderExecute);
     SetActionList(&FActionList);
     FAccelerators = FActionList.CreateAccelerators();
     SetAccelerators(Handle(), FAccelerators.Get());

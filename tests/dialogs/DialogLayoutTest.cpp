@@ -1,8 +1,9 @@
-// The image dialogs' layout: tab order, and every text fitting its control
+// The dialogs' layout: tab order, and every text fitting its control
 // at each dpi in English and in German.
 #include "dialogs/CreateImage.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/MountImage.h"
+#include "dialogs/TempFolder.h"
 #include "dialogs/UnmountImage.h"
 #include "engine/Format.h"
 
@@ -38,6 +39,13 @@ std::vector<TDialogCase> Cases() {
          {M::FileNameEditId, M::BrowseButtonId, M::DriveLetterComboBoxId, M::HardDiskEmulationCheckBoxId,
           IDOK, IDCANCEL}},
         {"unmount", Maker<U>(), {U::ListViewId, IDOK, IDCANCEL}},
+        {"temp",
+         [] {
+             auto form = std::make_unique<TTempFolderForm>(L"R:\\Temp");
+             form->Create(nullptr);
+             return std::unique_ptr<TForm>(std::move(form));
+         },
+         {TTempFolderForm::EditTempId, TTempFolderForm::EditTmpId, IDOK, IDCANCEL}},
     };
 }
 
