@@ -10,15 +10,18 @@ using enum TControlKind;
 using S = TSettingsForm;
 
 // Table order is tab order: the five boxes top down, then the button frame.
+// A caption too long for one line (some languages' texts) wraps to a second.
 const TControlSpec Controls[] = {
     {ckGroupBox, S::GroupBoxGeneralId, 10, 10, 302, 200, L"General"},
-    {ckCheckBox, S::CheckBoxLoadWithWindowsId, 22, 32, 278, 17, L"Launch automatically with Windows"},
-    {ckCheckBox, S::CheckBoxAllowNonAdminModifyId, 22, 66, 278, 17,
-     L"Allow non-privileged users to modify settings"},
-    {ckCheckBox, S::CheckBoxAllowEjectId, 22, 100, 278, 17,
-     L"Allows users to eject removable RAM disks in Explorer"},
-    {ckCheckBox, S::CheckBoxSystemWideLinksId, 22, 134, 278, 17, L"Global drive letters for RAM volumes "},
-    {ckCheckBox, S::CheckBoxShowTrayIconId, 22, 168, 278, 17, L"Show icon in the system tray"},
+    {ckCheckBox, S::CheckBoxLoadWithWindowsId, 22, 28, 278, 28, L"Launch automatically with Windows",
+     BS_MULTILINE},
+    {ckCheckBox, S::CheckBoxAllowNonAdminModifyId, 22, 62, 278, 28,
+     L"Allow non-privileged users to modify settings", BS_MULTILINE},
+    {ckCheckBox, S::CheckBoxAllowEjectId, 22, 96, 278, 28,
+     L"Allows users to eject removable RAM disks in Explorer", BS_MULTILINE},
+    {ckCheckBox, S::CheckBoxSystemWideLinksId, 22, 130, 278, 28, L"Global drive letters for RAM volumes ",
+     BS_MULTILINE},
+    {ckCheckBox, S::CheckBoxShowTrayIconId, 22, 164, 278, 28, L"Show icon in the system tray", BS_MULTILINE},
 };
 // The frame sits below the group box at the right edge.
 constexpr int FrameX = S::ClientWidth - 10 - 167;
