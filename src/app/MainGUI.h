@@ -178,6 +178,10 @@ public:
     TUpdateCheck* VersionChecker() const { return FVersionChecker.get(); }
     bool InitDone() const { return FInitDone; }
     bool ShowIcon() const { return FShowIcon; }
+    bool NoAutoLoad() const { return FNoAutoLoad; }
+    bool AllowNonAdminModify() const { return FAllowNonAdminModify; }
+    bool LocalLinks() const { return FLocalLinks; }
+    bool AllowEject() const { return FAllowEject; }
     bool ShowTrayWarning() const { return FShowTrayWarning; }
     bool Quitting() const { return FQuitting; }
     const std::vector<uint64_t>& RemovalEventList() const { return FRemovalEventList; }
@@ -261,6 +265,7 @@ private:
     bool ActionEnabledIfSelectedAndUnmounted() const;
     bool ActionEnabledIfSelectedAndMounted() const;
     bool ActionSaveToImageUpdate() const;
+    bool ActionAppsUpdate() const;
 
     // The first attempt failed, as Question says: ask whether to force, and
     // report a forced dismount that fails too. True when the volume is gone.
@@ -279,6 +284,9 @@ private:
     void ActionBrowseVolumeExecute();
     void ActionSaveToImageExecute();
     void ActionRefreshExecute();
+    void ActionSettingsExecute();
+    void ActionAppsExecute();
+    void ActionLoadLanguageExecute();
     void ActionAboutExecute();
     void ActionWebSiteExecute();
     void ActionUserManualExecute();

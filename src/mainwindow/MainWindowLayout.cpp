@@ -29,6 +29,8 @@ enum TEnableRule {
     erIfSelectedAndUnmounted,
     erIfSelectedAndMounted,
     erSaveToImage,
+    // CanModify, and an administrator whatever the configuration allows others.
+    erIfAdministrator,
 };
 
 struct TActionDef {
@@ -58,7 +60,7 @@ const TActionDef ActionDefs[] = {
     {aiUnmountImage, L"Unmount Image...", L"Unmount Image File", {}, -1, erAlways},
     {aiExportAllDisks, L"&Export Disks", L"Export disks to a file", {}, -1, erIfNotEmpty},
     {aiImportDisks, L"&Import Disks", L"Import disks from a file", {}, -1, erAlways},
-    {aiApps, L"&Applications...", L"", {}, -1, erAlways},
+    {aiApps, L"&Applications...", L"", {}, -1, erIfAdministrator},
     {aiSettings, L"&Settings...", L"", {}, -1, erAlways},
     {aiSetTempFolder, L"&Set Windows TEMP folder...", L"", {}, -1, erAlways},
     {aiLoadLanguage, L"Load &Language...", L"", {}, -1, erAlways},
@@ -189,6 +191,9 @@ void TNvMainGUIForm::CreateActions() {
         case erSaveToImage:
             action.OnUpdate = [this] { return ActionSaveToImageUpdate(); };
             break;
+        case erIfAdministrator:
+            action.OnUpdate = [this] { return ActionAppsUpdate(); };
+            break;
         }
         FEnglishActionTexts.push_back({def.Id, def.Caption, def.Hint});
         FActionList.Add(std::move(action));
@@ -207,6 +212,9 @@ void TNvMainGUIForm::CreateActions() {
     bind(aiProperties, &TNvMainGUIForm::ActionPropertiesExecute);
     bind(aiBrowseVolume, &TNvMainGUIForm::ActionBrowseVolumeExecute);
     bind(aiSaveToImage, &TNvMainGUIForm::ActionSaveToImageExecute);
+    bind(aiSettings, &TNvMainGUIForm::ActionSettingsExecute);
+    bind(aiApps, &TNvMainGUIForm::ActionAppsExecute);
+    bind(aiLoadLanguage, &TNvMainGUIForm::ActionLoadLanguageExecute);
     bind(aiAbout, &TNvMainGUIForm::ActionAboutExecute);
     bind(aiWebSite, &TNvMainGUIForm::ActionWebSiteExecute);
     bind(aiUserManual, &TNvMainGUIForm::ActionUserManualExecute);

@@ -23,11 +23,13 @@
 #include "dialogs/About.h"
 #include "dialogs/AddDisk.h"
 #include "dialogs/AddDiskMoreSettings.h"
+#include "dialogs/AutoLaunch.h"
 #include "dialogs/BusyDialog.h"
 #include "dialogs/CreateImage.h"
 #include "dialogs/MountImage.h"
 #include "dialogs/ProductInfo.h"
 #include "dialogs/TempFolder.h"
+#include "dialogs/Settings.h"
 #include "dialogs/UnmountImage.h"
 #include "engine/VirtualVolume.h"
 #include "model/Volumes.h"
@@ -523,6 +525,39 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
         {L"tempfolder", [] { ShowTempFolder(false, false); }},
         {L"tempfolder-filled", [] { ShowTempFolder(true, false); }},
         {L"tempfolder-failed", [] { ShowTempFolder(false, true); }},
+        {L"settings",
+         [] {
+             TSettingsForm dialog;
+             dialog.Create(nullptr);
+             ShowDialog(dialog);
+         }},
+        {L"settings-filled",
+         [] {
+             // As a fresh installation shows it: started with Windows, tray icon, global letters.
+             TSettingsForm dialog;
+             dialog.Create(nullptr);
+             dialog.CheckBoxLoadWithWindows().SetChecked(true);
+             dialog.CheckBoxAllowEject().SetChecked(true);
+             dialog.CheckBoxSystemWideLinks().SetChecked(true);
+             dialog.CheckBoxShowTrayIcon().SetChecked(true);
+             ShowDialog(dialog);
+         }},
+        {L"apps",
+         [] {
+             TAutoLaunchForm dialog({});
+             dialog.Create(nullptr);
+             ShowDialog(dialog);
+         }},
+        {L"apps-filled",
+         [] {
+             // Programs that exist show their icons; the one that does not, none.
+             TAutoLaunchForm dialog(
+                 {L"%windir%\\notepad.exe", L"C:\\windows\\system32\\cmd.exe /k echo ready",
+                  L"\"C:\\Program Files\\Backup Tool\\backup.exe\" -silent", L"%windir%\\regedit.exe"});
+             dialog.Create(nullptr);
+             dialog.ListView().SetSelected(1);
+             ShowDialog(dialog);
+         }},
         {L"update-checking",
          [] {
              TOwnerForm owner;
