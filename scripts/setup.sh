@@ -16,6 +16,8 @@ PACKAGES=(
   wine wine64
   # Tahoma, Marlett (the caption buttons' glyphs) and the other fonts Windows has.
   fonts-wine
+  # Japanese glyphs (with Latin ones), which the screenshots' Windows fonts lack.
+  fonts-vlgothic
   xvfb xauth x11-utils imagemagick
   python3
   # makensis, for the Windows installer.

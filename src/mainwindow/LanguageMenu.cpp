@@ -6,6 +6,8 @@
 #include "ui/Direction.h"
 #include "ui/ListView.h"
 #include "ui/Menu.h"
+#include "ui/ErrorReport.h"
+#include "ui/Prompt.h"
 #include "update/UpdateCheck.h"
 
 namespace {
@@ -48,6 +50,23 @@ void TNvMainGUIForm::LanguageMenuItemClick(int Index) {
     CheckMenuRadioItem(FLangMenu, LanguageMenuFirstId, last, LanguageMenuFirstId + Index, MF_BYCOMMAND);
     ApplyLanguage();
     SaveRegistrySettings();
+}
+
+void TNvMainGUIForm::ActionLoadLanguageExecute() {
+    // The filter is not translated: the command is meant to be found whatever the language.
+    std::wstring fileName;
+    if (!Prompt().OpenFileDialog(Handle(), {L"INI files", L"*.ini", L""}, fileName))
+        return;
+    // A refused file leaves the store, and so the window's texts, as they were.
+    // Nothing is stored: the file lasts for this run, and the ticked menu
+    // item still names the language the next start uses.
+    try {
+        Lang().LoadFromFile(fileName);
+    } catch (...) {
+        ReportCurrentException(Handle());
+        return;
+    }
+    ApplyLanguage();
 }
 
 void TNvMainGUIForm::ApplyLanguage() {

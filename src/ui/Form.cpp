@@ -259,7 +259,7 @@ LRESULT TForm::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
         OnContextMenu(CrackContextMenu(WParam, LParam));
         return 0;
     case WM_COPYDATA:
-        return LParam && OnCopyData(CrackCopyData(WParam, LParam)) ? TRUE : FALSE;
+        return LParam ? OnCopyData(CrackCopyData(WParam, LParam)) : FALSE;
     case WM_TRAYICON:
         OnTrayIcon(CrackTray(WParam, LParam));
         return 0;

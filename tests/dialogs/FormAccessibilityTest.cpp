@@ -6,9 +6,12 @@
 #include "dialogs/About.h"
 #include "dialogs/AddDisk.h"
 #include "dialogs/AddDiskMoreSettings.h"
+#include "dialogs/AutoLaunch.h"
 #include "dialogs/CreateImage.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/MountImage.h"
+#include "dialogs/Settings.h"
+#include "dialogs/TempFolder.h"
 #include "dialogs/UnmountImage.h"
 #include "ui/Direction.h"
 #include "update/UpdateCheckForms.h"
@@ -36,6 +39,19 @@ std::vector<TFormCase> Forms() {
         {"create-image", &Created<TCreateImageForm>},
         {"mount-image", &Created<TMountImageForm>},
         {"unmount-image", &Created<TUnmountImageForm>},
+        {"settings", &Created<TSettingsForm>},
+        {"temp-folder",
+         [] {
+             auto form = std::make_unique<TTempFolderForm>(L"C:\\Temp");
+             form->Create(nullptr);
+             return std::unique_ptr<TForm>(std::move(form));
+         }},
+        {"applications",
+         [] {
+             auto form = std::make_unique<TAutoLaunchForm>(std::vector<std::wstring>{L"C:\\Tools\\a.exe"});
+             form->Create(nullptr);
+             return std::unique_ptr<TForm>(std::move(form));
+         }},
         {"about",
          [] {
              auto form = std::make_unique<TAboutForm>(L"1.0.0", [](HWND, const std::wstring&) {});
