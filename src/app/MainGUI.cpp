@@ -140,7 +140,8 @@ void TNvMainGUIForm::FormCreate() {
         }
         // 13.
         FUserVolumeList->ReadBootVolumes(FLocalLinks);
-        // 14. The TEMP checks come with their own commands.
+        // 14.
+        CheckTempVariables();
         // 15.
         FAutoStaringApps->LaunchAll();
         // 16.

@@ -178,6 +178,10 @@ public:
     TUpdateCheck* VersionChecker() const { return FVersionChecker.get(); }
     bool InitDone() const { return FInitDone; }
     bool ShowIcon() const { return FShowIcon; }
+    bool NoAutoLoad() const { return FNoAutoLoad; }
+    bool AllowNonAdminModify() const { return FAllowNonAdminModify; }
+    bool LocalLinks() const { return FLocalLinks; }
+    bool AllowEject() const { return FAllowEject; }
     bool ShowTrayWarning() const { return FShowTrayWarning; }
     bool Quitting() const { return FQuitting; }
     const std::vector<uint64_t>& RemovalEventList() const { return FRemovalEventList; }
@@ -266,6 +270,7 @@ private:
     bool ActionEnabledIfSelectedAndUnmounted() const;
     bool ActionEnabledIfSelectedAndMounted() const;
     bool ActionSaveToImageUpdate() const;
+    bool ActionAppsUpdate() const;
 
     // The first attempt failed, as Question says: ask whether to force, and
     // report a forced dismount that fails too. True when the volume is gone.
@@ -284,6 +289,9 @@ private:
     void ActionBrowseVolumeExecute();
     void ActionSaveToImageExecute();
     void ActionRefreshExecute();
+    void ActionSettingsExecute();
+    void ActionAppsExecute();
+    void ActionLoadLanguageExecute();
     void ActionAboutExecute();
     void ActionWebSiteExecute();
     void ActionUserManualExecute();
@@ -294,6 +302,12 @@ private:
     void ActionUnmountImageExecute();
     void ActionExportAllDisksExecute();
     void ActionImportDisksExecute();
+    void ActionSetTempFolderExecute();
+
+    // The TEMP variables at start-up: a warning when they point at a RAM disk.
+    void CheckTempVariables();
+    bool TempOnRamDisk(const wchar_t* Name) const;
+    bool TempAtRamDiskRoot(const wchar_t* Name) const;
 
     TConfigState ConfigState();
 

@@ -45,6 +45,15 @@ public:
     bool IsEnglish() const noexcept { return FCurrLang == L"English"; }
     bool IsExternal() const noexcept { return FIsExternal; }
 
+    // Whether the current language is written right to left. Decided by the script its own
+    // translations are written in, so an external file of any such language is laid out
+    // right to left too; false while no language is set.
+    bool IsRightToLeft() const noexcept { return FRightToLeft; }
+    // Called with the new value each time IsRightToLeft() changes.
+    void SetOnDirectionChange(std::function<void(bool RightToLeft)> Handler) {
+        FOnDirectionChange = std::move(Handler);
+    }
+
     // Replaces the whole store with the embedded file. The current language is kept.
     void LoadFromResource();
     // Makes a one-language file the whole store and its language the current one. A file that
@@ -80,6 +89,7 @@ private:
     static const TSection* FindSection(const TSections& sections, const std::wstring& name);
     void ReplaceSections(TSections sections);
     void FindCurrSection();
+    void SetCurrSection(size_t Index);
 
     TResourceSource FResourceSource;
     TSections FSections;
@@ -89,7 +99,13 @@ private:
     // GetItemName does a single hash lookup.
     static constexpr size_t npos = static_cast<size_t>(-1);
     size_t FCurrSection = npos;
+    bool FRightToLeft = false;
+    std::function<void(bool)> FOnDirectionChange;
 };
+
+// Whether most letters of Text belong to a right-to-left script (Hebrew, Arabic and their
+// neighbours); digits, punctuation and symbols count for neither direction.
+bool IsMostlyRightToLeft(std::wstring_view Text);
 
 // Windows side, defined in LangResource.cpp.
 

@@ -427,10 +427,15 @@ TEST_F(TwoProcessTest, HandedOverCommandsRunHiddenAndTheSecondStartExitsWithThei
     // the commands to end and then exits with 1.
     TChildProcess second;
     ASSERT_TRUE(StartProcess(ProgramPath() + L" /mount:Z", second));
+    // The box's window exists before its text control has been filled.
     HWND box = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(manager.Id)) != nullptr; }, 60000));
     wchar_t text[256] = {};
-    GetDlgItemTextW(box, 0xFFFF, text, 256); // the box's text control
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            box = FindMessageBox(manager.Id);
+            return box != nullptr && GetDlgItemTextW(box, 0xFFFF, text, 256) > 0; // the box's text control
+        },
+        60000));
     EXPECT_STREQ(text, L"Command line error: disk Z is not found");
     EXPECT_EQ(WaitForSingleObject(second.Process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     PostMessageW(box, WM_COMMAND, IDOK, 0);
