@@ -101,8 +101,14 @@ int wmain(int argc, wchar_t** argv) {
                 list->Remove(list->GetItem(0));
             AddDisks(*list);
         }
-        double display = MedianMs(runs, [&] { form.UpdateDisplay(); });
-        std::printf("UpdateDisplay with 26 disks, median of %d (ms): %.3f\n", runs, display);
+        double hidden = MedianMs(runs, [&] { form.UpdateDisplay(); });
+        // Shown, the list view also re-lays itself when painting resumes; the
+        // paint itself comes later from the message loop and is not part of
+        // the figure.
+        ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+        double shown = MedianMs(runs, [&] { form.UpdateDisplay(); });
+        std::printf("UpdateDisplay with 26 disks, median of %d (ms): window hidden %.3f, shown %.3f\n", runs,
+                    hidden, shown);
     }
     // The window saved its disks on the way out; the next run starts empty.
     if (!dataFile.empty())
