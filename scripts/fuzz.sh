@@ -9,7 +9,7 @@ seconds="${1:-60}"
 bash "$ROOT/scripts/setup.sh"
 norvaxa_native_build
 
-targets=(cmdline config_values language_file volume_label engine_state image_header image_name version_file)
+targets=(cmdline config_values language_file volume_label engine_state image_header image_name version_file temp_backup)
 failed=()
 for t in "${targets[@]}"; do
   work="$NATIVE_BUILD/fuzz/$t"

@@ -2,7 +2,9 @@
 # Renders the manager's windows to PNG files under build/screenshots, on a
 # virtual display, so the interface can be looked at without Windows: the
 # main window, and every window of the gallery program in English and in
-# German, at 96 dpi and at 144 dpi (each dpi in a Wine prefix of its own).
+# German (the main window with disks also in Japanese), and the main window
+# and a few dialogs in Arabic (laid out right to left), at 96 dpi and at
+# 144 dpi (each dpi in a Wine prefix of its own).
 #
 #   bash scripts/screenshots.sh [window ...]    # default: every gallery window
 set -euo pipefail
@@ -18,14 +20,22 @@ GALLERY_WINDOWS=("$@")
 if [ ${#GALLERY_WINDOWS[@]} -eq 0 ]; then
   GALLERY_WINDOWS=(main-empty main-disks about busy adddisk adddisk-filled adddisk-failed adddiskmore msg-error msg-warning
     msg-info msg-confirm msg-optout createimage createimage-filled createimage-failed mountimage mountimage-filled
-    mountimage-failed unmountimage unmountimage-filled unmountimage-failed)
+    mountimage-failed unmountimage unmountimage-filled unmountimage-failed tempfolder tempfolder-filled
+    tempfolder-failed)
   # The main window with its list's context menu open, and the tray menu
   # with its disk submenu open (two disks, against the stand-in engine).
   GALLERY_WINDOWS+=(main-context-menu tray-menu)
   GALLERY_WINDOWS+=(update-checking update-found update-none update-error)
+  GALLERY_WINDOWS+=(settings settings-filled apps apps-filled)
 fi
 # Language section and the locale Wine gives the system's own texts (box buttons).
-LANGUAGES=("English:en_US.UTF-8:en" "German:de_DE.UTF-8:de")
+LANGUAGES=("English:en_US.UTF-8:en" "German:de_DE.UTF-8:de" "Arabic:ar_SA.UTF-8:ar")
+# Arabic shows the right-to-left layout; these windows are enough to see it.
+# The context and tray menus are left out: Wine 8 draws a right-to-left
+# popup item that has a picture as an empty line.
+RTL_WINDOWS=(main-disks adddisk-filled adddiskmore about msg-confirm settings-filled apps-filled)
+# The main window with disks also in these, whose scripts need other fonts.
+MAIN_WINDOW_LANGUAGES=("Japanese:ja_JP.UTF-8:ja")
 
 # A prefix for one dpi. No window manager runs on the virtual display: Wine
 # draws the frames itself and manages no window.
@@ -37,6 +47,12 @@ prepare_prefix() {
   mkdir -p "$prefix/drive_c/windows/Fonts"
   ln -sf /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/"
   local run="$BUILD/wine-run.sh"
+  # Tahoma has no Japanese glyphs. Windows links it to MS UI Gothic for them,
+  # and so does Wine, by that file name: a Japanese font stands in under it.
+  if [ -f /usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf ]; then
+    ln -sf /usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf "$prefix/drive_c/windows/Fonts/MSGOTHIC.TTC"
+    "$run" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /d 'VL PGothic' /f >/dev/null 2>&1 || true
+  fi
   "$run" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 || true
   "$run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
   # Wine 8 takes the dpi from the user's desktop settings, falling back on
@@ -95,9 +111,16 @@ for dpi in 96 144; do
   for entry in "${LANGUAGES[@]}"; do
     IFS=: read -r language locale tag <<<"$entry"
     for window in "${GALLERY_WINDOWS[@]}"; do
+      if [ "$tag" = ar ] && [[ " ${RTL_WINDOWS[*]} " != *" $window "* ]]; then continue; fi
       shoot_gallery "$window" "$language" "$locale" "$OUT/$window-$tag-$dpi.png"
     done
   done
+  if [[ " ${GALLERY_WINDOWS[*]} " == *" main-disks "* ]]; then
+    for entry in "${MAIN_WINDOW_LANGUAGES[@]}"; do
+      IFS=: read -r language locale tag <<<"$entry"
+      shoot_gallery main-disks "$language" "$locale" "$OUT/main-disks-$tag-$dpi.png"
+    done
+  fi
   if [ $# -eq 0 ] && [ "$dpi" = 96 ]; then
     shoot_main_window "$OUT/main-window.png"
   fi

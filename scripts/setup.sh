@@ -11,9 +11,13 @@ PACKAGES=(
   mingw-w64-x86-64-dev
   googletest
   clang-14 libclang-rt-14-dev
+  # scripts/format.sh
+  clang-format-14
   wine wine64
   # Tahoma, Marlett (the caption buttons' glyphs) and the other fonts Windows has.
   fonts-wine
+  # Japanese glyphs (with Latin ones), which the screenshots' Windows fonts lack.
+  fonts-vlgothic
   xvfb xauth x11-utils imagemagick
   python3
   # makensis, for the Windows installer.

@@ -75,9 +75,10 @@ int wmain(int argc, wchar_t** argv) {
             TConfigState into{allow, local, icon, eject, readApps, readDisks, unreadable};
             LoadConfig(csSettings, file, into);
         });
-        std::printf("configuration with 26 disks and 50 applications, median of %d (ms): load %.3f, save %.3f, "
-                    "load plus save %.3f\n",
-                    runs, load, save, load + save);
+        std::printf(
+            "configuration with 26 disks and 50 applications, median of %d (ms): load %.3f, save %.3f, "
+            "load plus save %.3f\n",
+            runs, load, save, load + save);
         DeleteFileW(file.c_str());
     }
 

@@ -138,7 +138,8 @@ int wmain(int argc, wchar_t** argv) {
     const double minimal = Median(minimalTimes), program = Median(programTimes);
     std::printf("start to visible window, median of %d (ms): minimal %.1f, manager %.1f, difference %.1f, "
                 "ratio %.2f\n",
-                runs, minimal, program, program - minimal, minimal > 0 && program > 0 ? program / minimal : -1.0);
+                runs, minimal, program, program - minimal,
+                minimal > 0 && program > 0 ? program / minimal : -1.0);
 
     // Idle working set: the manager beside the minimal program, with an empty
     // configuration and with 26 configured disks.
@@ -149,8 +150,9 @@ int wmain(int argc, wchar_t** argv) {
     WriteDataFileWith26Disks(dataFile);
     const double disksSet = IdleWorkingSetKiB(manager, L"TNvMainGUIForm");
     DeleteFileW(dataFile.c_str());
-    std::printf("idle working set (KiB): minimal %.0f, manager %.0f (+%.0f), manager with 26 disks %.0f (+%.0f)\n",
-                minimalSet, emptySet, emptySet - minimalSet, disksSet, disksSet - minimalSet);
+    std::printf(
+        "idle working set (KiB): minimal %.0f, manager %.0f (+%.0f), manager with 26 disks %.0f (+%.0f)\n",
+        minimalSet, emptySet, emptySet - minimalSet, disksSet, disksSet - minimalSet);
 
     // Hand-off: a running manager receives the second start's command line.
     // Bare starts and hand-offs alternate, so that a change in the machine's

@@ -43,10 +43,42 @@ void AddNumber(TXmlElement& Parent, const wchar_t* Name, uint64_t Value) {
     Parent.AddChild(Name, std::to_wstring(Value));
 }
 
-void ReadDocument(TConfigSections Sections, const std::string& Bytes, TConfigState& State) {
+std::unique_ptr<TXmlElement> ParseRoot(const std::string& Bytes) {
     std::unique_ptr<TXmlElement> root = ParseXmlDocument(Bytes);
     if (!root || root->Name() != L"ramdisk")
         throw Exception(Translate(L"Config file corrupted"));
+    return root;
+}
+
+// The "mount" items, then the "boot" items, each handed to Sink as soon as it is read.
+template <typename TSink>
+void ReadDiskSections(const TXmlElement& Root, bool Logon, bool Boot, bool LocalLinks, TSink&& Sink) {
+    if (Logon) {
+        if (const TXmlElement* mount = Root.FindChild(L"mount")) {
+            for (const auto& item : mount->Children()) {
+                auto disk = std::make_unique<TLogonVolume>();
+                ReadDiskElement(*disk, *item);
+                disk->SetWipeOnDismount(ReadBool(item.get(), L"wipe", false));
+                disk->SetMountable(ReadBool(item.get(), L"mountable", true));
+                disk->SetLocalLink(LocalLinks);
+                Sink(std::move(disk));
+            }
+        }
+    }
+    if (Boot) {
+        if (const TXmlElement* boot = Root.FindChild(L"boot")) {
+            for (const auto& item : boot->Children()) {
+                auto disk = std::make_unique<TBootVolume>();
+                ReadDiskElement(*disk, *item);
+                disk->SetLocalLink(LocalLinks);
+                Sink(std::move(disk));
+            }
+        }
+    }
+}
+
+void ReadDocument(TConfigSections Sections, const std::string& Bytes, TConfigState& State) {
+    std::unique_ptr<TXmlElement> root = ParseRoot(Bytes);
 
     if (Sections.Contains(csSettings)) {
         const TXmlElement* config = root->FindChild(L"config");
@@ -61,29 +93,9 @@ void ReadDocument(TConfigSections Sections, const std::string& Bytes, TConfigSta
                 State.AutoStartingApps.Add(app->Text());
     }
 
-    if (Sections.Contains(csSettings) || Sections.Contains(csLogonDisks)) {
-        if (const TXmlElement* mount = root->FindChild(L"mount")) {
-            for (const auto& item : mount->Children()) {
-                auto disk = std::make_unique<TLogonVolume>();
-                ReadDiskElement(*disk, *item);
-                disk->SetWipeOnDismount(ReadBool(item.get(), L"wipe", false));
-                disk->SetMountable(ReadBool(item.get(), L"mountable", true));
-                disk->SetLocalLink(State.LocalLinks);
-                State.UserVolumeList.Add(std::move(disk));
-            }
-        }
-    }
-
-    if (Sections.Contains(csBootDisks)) {
-        if (const TXmlElement* boot = root->FindChild(L"boot")) {
-            for (const auto& item : boot->Children()) {
-                auto disk = std::make_unique<TBootVolume>();
-                ReadDiskElement(*disk, *item);
-                disk->SetLocalLink(State.LocalLinks);
-                State.UserVolumeList.Add(std::move(disk));
-            }
-        }
-    }
+    ReadDiskSections(*root, Sections.Contains(csSettings) || Sections.Contains(csLogonDisks),
+                     Sections.Contains(csBootDisks), State.LocalLinks,
+                     [&](std::unique_ptr<TUserVolume> Disk) { State.UserVolumeList.Add(std::move(Disk)); });
 }
 
 } // namespace
@@ -157,6 +169,20 @@ void LoadConfig(TConfigSections Sections, const std::wstring& FileName, TConfigS
             State.UnreadableFiles.push_back(FileName);
         throw;
     }
+}
+
+bool ReadDiskFile(const std::wstring& FileName, bool LocalLinks,
+                  std::vector<std::unique_ptr<TUserVolume>>& Disks) {
+    std::string bytes;
+    if (!ReadFileBytes(FileName, bytes))
+        return false;
+    std::unique_ptr<TXmlElement> root = ParseRoot(bytes);
+    std::vector<std::unique_ptr<TUserVolume>> read;
+    ReadDiskSections(*root, true, true, LocalLinks,
+                     [&](std::unique_ptr<TUserVolume> Disk) { read.push_back(std::move(Disk)); });
+    for (auto& disk : read)
+        Disks.push_back(std::move(disk));
+    return true;
 }
 
 void SaveConfig(TConfigSections Sections, const std::wstring& FileName, TConfigState& State) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,14 @@ void LoadConfig(TConfigSections Sections, const std::wstring& FileName, TConfigS
 // Writes the chosen sections of State as a complete new document replacing
 // FileName, which holds the old or the new document whole at every moment.
 void SaveConfig(TConfigSections Sections, const std::wstring& FileName, TConfigState& State);
+
+// The logon disks and then the boot disks of an export file (or of a
+// configuration file), read whole before the caller changes anything: raises
+// on an unreadable file, a wrong root or a bad item, leaving Disks as it was.
+// False, with nothing added, when the file does not exist. Nothing is
+// registered with the engine.
+bool ReadDiskFile(const std::wstring& FileName, bool LocalLinks,
+                  std::vector<std::unique_ptr<TUserVolume>>& Disks);
 
 // The text of Element's first child named Name; Default when Element is
 // absent, has no such child or the child's text is empty.

@@ -140,7 +140,8 @@ void TNvMainGUIForm::FormCreate() {
         }
         // 13.
         FUserVolumeList->ReadBootVolumes(FLocalLinks);
-        // 14. The TEMP checks come with their own commands.
+        // 14.
+        CheckTempVariables();
         // 15.
         FAutoStaringApps->LaunchAll();
         // 16.
@@ -300,17 +301,11 @@ bool TNvMainGUIForm::CanModify() const {
     return FInitDone && (FIsAdministrator || FAllowNonAdminModify);
 }
 
-void TNvMainGUIForm::ProcessCommandLine(const std::wstring& CommandLine) {
-    FLastCommandLine = CommandLine;
-    ++FCommandLineCount;
+LRESULT TNvMainGUIForm::OnCopyData(const TCopyDataArgs& Args) {
+    return WMCopyData(Args.Sender, *Args.Record);
 }
 
-bool TNvMainGUIForm::OnCopyData(const TCopyDataArgs& Args) {
-    WMCopyData(Args.Sender, *Args.Record);
-    return true;
-}
-
-void TNvMainGUIForm::WMCopyData(HWND, const COPYDATASTRUCT& Record) {
+LRESULT TNvMainGUIForm::WMCopyData(HWND, const COPYDATASTRUCT& Record) {
     switch (static_cast<uint32_t>(Record.dwData)) {
     case CD_COMMAND_LINE:
         // cbData is not trusted: the text ends at its zero, within the bytes sent.
@@ -320,15 +315,22 @@ void TNvMainGUIForm::WMCopyData(HWND, const COPYDATASTRUCT& Record) {
             size_t len = 0;
             while (len < maxChars && text[len] != L'\0')
                 ++len;
-            ProcessCommandLine(std::wstring(text, len));
+            // The sender waits for the answer: whatever goes wrong, it must
+            // hear that something did.
+            try {
+                return ProcessCommandLine(std::wstring(text, len)) ? hrSucceeded : hrFailed;
+            } catch (...) {
+                ReportCurrentException(Handle());
+                return hrFailed;
+            }
         }
-        break;
+        return hrSucceeded;
     case CD_SHOW_WINDOW:
         ShowMainWindow();
         FlashWindow(Handle(), TRUE);
-        break;
+        return hrSucceeded;
     default:
-        break;
+        return hrSucceeded;
     }
 }
 

@@ -56,8 +56,23 @@ public:
     void QuitApplication();
 
     // Runs a command line: this process's own at start, or one handed over
-    // by a second start.
-    void ProcessCommandLine(const std::wstring& CommandLine);
+    // by a second start. Reports its own errors; true when every command ran
+    // without error (a second start exits with the outcome).
+    bool ProcessCommandLine(const std::wstring& CommandLine);
+    // The commands. Each raises on error; the result is false when an
+    // operation reported its own failure (a mount or dismount that did not
+    // go through).
+    bool CmdMount(const std::wstring& Value);
+    bool CmdUnmount(const std::wstring& Value);
+    bool CmdDelete(const std::wstring& Value);
+    void CmdSave(const std::wstring& Value);
+    bool CmdAdd(const std::wstring& Params);
+    // Raises the command-line error naming Value.
+    [[noreturn]] static void RaiseDiskNotFound(const std::wstring& Value);
+    // Adds the disks of an export file to the configured ones, saves the
+    // configuration and refreshes the list. A file that cannot be read or
+    // holds a bad item raises before anything is added.
+    void ImportFromFile(const std::wstring& FileName);
     // The command lines received so far, newest last.
     const std::wstring& LastCommandLine() const { return FLastCommandLine; }
     int CommandLineCount() const { return FCommandLineCount; }
@@ -122,8 +137,9 @@ public:
     bool DismountDisk(TUserVolume& Disk);
     // The same for a volume the engine reported (image-file volumes).
     bool DismountOpenVolume(TOpenVolume& Volume);
-    void MountAllDisks();
-    void UnmountAllDisks();
+    // True when every disk is in the wanted state afterwards.
+    bool MountAllDisks();
+    bool UnmountAllDisks();
     // Saves the disk to its image under the busy indicator; engine errors
     // go to the caller.
     void SaveDiskToImage(HWND Owner, TUserVolume& Disk);
@@ -162,6 +178,10 @@ public:
     TUpdateCheck* VersionChecker() const { return FVersionChecker.get(); }
     bool InitDone() const { return FInitDone; }
     bool ShowIcon() const { return FShowIcon; }
+    bool NoAutoLoad() const { return FNoAutoLoad; }
+    bool AllowNonAdminModify() const { return FAllowNonAdminModify; }
+    bool LocalLinks() const { return FLocalLinks; }
+    bool AllowEject() const { return FAllowEject; }
     bool ShowTrayWarning() const { return FShowTrayWarning; }
     bool Quitting() const { return FQuitting; }
     const std::vector<uint64_t>& RemovalEventList() const { return FRemovalEventList; }
@@ -177,7 +197,7 @@ protected:
     LRESULT OnNotify(const NMHDR& Header) override;
     bool OnCommand(const TCommandArgs& Args) override;
     void OnContextMenu(const TContextMenuArgs& Args) override;
-    bool OnCopyData(const TCopyDataArgs& Args) override;
+    LRESULT OnCopyData(const TCopyDataArgs& Args) override;
     void OnTrayIcon(const TTrayArgs& Args) override;
     void OnTaskbarCreated() override;
     bool OnClose() override;
@@ -226,13 +246,26 @@ private:
 
     // Engine notifications and the hand-off.
     void WMVolumeRemoved(uint64_t VolumeHandle);
-    void WMCopyData(HWND Sender, const COPYDATASTRUCT& Record);
+    // The answer goes back to the second start: a THandOffResult.
+    LRESULT WMCopyData(HWND Sender, const COPYDATASTRUCT& Record);
+
+    // Command line and export/import helpers.
+    // The disk list; raises when start-up stopped before making it.
+    TUserVolumeList& CommandDiskList() const;
+    // The configured disk whose letter is Value's first character.
+    TUserVolume& CommandDisk(const std::wstring& Value) const;
+    // Whether the user may run the commands that change disks.
+    bool MayModifyFromCommandLine() const;
+    // Adds disks read from an export file, then saves the configuration and
+    // refreshes the list.
+    void AddImportedDisks(std::vector<std::unique_ptr<TUserVolume>> Disks);
 
     // Enabling rules of the actions.
     bool ActionEnabledIfNotEmpty() const;
     bool ActionEnabledIfSelectedAndUnmounted() const;
     bool ActionEnabledIfSelectedAndMounted() const;
     bool ActionSaveToImageUpdate() const;
+    bool ActionAppsUpdate() const;
 
     // The first attempt failed, as Question says: ask whether to force, and
     // report a forced dismount that fails too. True when the volume is gone.
@@ -251,6 +284,9 @@ private:
     void ActionBrowseVolumeExecute();
     void ActionSaveToImageExecute();
     void ActionRefreshExecute();
+    void ActionSettingsExecute();
+    void ActionAppsExecute();
+    void ActionLoadLanguageExecute();
     void ActionAboutExecute();
     void ActionWebSiteExecute();
     void ActionUserManualExecute();
@@ -259,6 +295,14 @@ private:
     void ActionCreateImageExecute();
     void ActionMountImageExecute();
     void ActionUnmountImageExecute();
+    void ActionExportAllDisksExecute();
+    void ActionImportDisksExecute();
+    void ActionSetTempFolderExecute();
+
+    // The TEMP variables at start-up: a warning when they point at a RAM disk.
+    void CheckTempVariables();
+    bool TempOnRamDisk(const wchar_t* Name) const;
+    bool TempAtRamDiskRoot(const wchar_t* Name) const;
 
     TConfigState ConfigState();
 

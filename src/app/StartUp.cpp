@@ -81,13 +81,18 @@ void BuildHandOff(const std::wstring& RawCommandLine, bool HasParams, COPYDATAST
     }
 }
 
-bool HandOffToRunningInstance(const std::wstring& RawCommandLine, bool HasParams) {
+bool HandOffToRunningInstance(const std::wstring& RawCommandLine, bool HasParams, int& ExitCode) {
     HWND running = FindWindowW(TNvMainGUIForm::ClassName, nullptr);
     if (!running)
         return false;
     COPYDATASTRUCT record;
     BuildHandOff(RawCommandLine, HasParams, record);
-    SendMessageW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+    // A window that is gone by now also answers 0; only the error tells it
+    // from a command line that went through.
+    SetLastError(ERROR_SUCCESS);
+    const LRESULT answer = SendMessageW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+    const bool delivered = answer != 0 || GetLastError() == ERROR_SUCCESS;
+    ExitCode = delivered && answer == hrSucceeded ? hrSucceeded : hrFailed;
     return true;
 }
 
@@ -150,8 +155,9 @@ int RunProgram(const std::wstring& RawCommandLine) {
         if (GHiddenStart && ReadNoAutoLoad())
             return 0;
         TStartUpGuard guard;
-        if (HandOffToRunningInstance(RawCommandLine, options.HasParams))
-            return 0;
+        int handOffResult = hrSucceeded;
+        if (HandOffToRunningInstance(RawCommandLine, options.HasParams, handOffResult))
+            return handOffResult;
         return RunManager(guard);
     } catch (const Exception& e) {
         ShowErrorReport(nullptr, e.Message());

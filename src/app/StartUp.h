@@ -11,6 +11,11 @@
 constexpr ULONG_PTR CD_COMMAND_LINE = 4000;
 constexpr ULONG_PTR CD_SHOW_WINDOW = 4001;
 
+// The running manager's answer to a hand-off, and the exit code of the
+// second start that sent it: hrFailed when any command of the handed-over
+// command line failed or was refused.
+enum THandOffResult : int { hrSucceeded = 0, hrFailed = 1 };
+
 extern const wchar_t* const ProductName;       // "Norvaxa RAM Disk"
 extern const wchar_t* const DriverFileName;    // "kaldrex.sys"
 extern const wchar_t* const SetupInfoFileName; // "kaldport.inf"
@@ -41,8 +46,10 @@ bool ReadNoAutoLoad();
 
 // Fills the hand-off record for RawCommandLine; the record points into it.
 void BuildHandOff(const std::wstring& RawCommandLine, bool HasParams, COPYDATASTRUCT& Record);
-// Sends the record to a running manager; false when none runs.
-bool HandOffToRunningInstance(const std::wstring& RawCommandLine, bool HasParams);
+// Sends the record to a running manager and waits for its answer; false
+// when none runs. ExitCode receives the answer as a THandOffResult; a manager
+// that went away before answering counts as failed.
+bool HandOffToRunningInstance(const std::wstring& RawCommandLine, bool HasParams, int& ExitCode);
 
 // Held by a start from before it looks for a running manager until its own
 // main window exists, so that of two starts at the same moment the later one

@@ -152,6 +152,11 @@ void TAddDiskForm::FormCreate() {
             RECT box = Item(id).RectInParent();
             Item(id).Move(left, box.top, checkWidth, box.bottom - box.top);
         }
+        // Its caption is among the longest in some languages (Arabic at 96 dpi).
+        RECT advanced = Item(AdvancedButtonId).RectInParent();
+        Item(AdvancedButtonId)
+            .Move(advanced.left, advanced.top, wider(advanced.right - advanced.left),
+                  advanced.bottom - advanced.top);
         CenterOn(Window().Owner());
     }
 

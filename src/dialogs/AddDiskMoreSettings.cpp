@@ -24,12 +24,15 @@ const TControlSpec Controls[] = {
     {ckCheckBox, Form::EnableCompressionCheckBoxId, 22, 107, 236, 24,
      L"Enable compression to save disk space", BS_MULTILINE},
     {ckGroupBox, Form::NumaNodeGroupBoxId, 10, 146, 256, 86, L"NUMA Node"},
+    {ckLabel, Form::NumaNodeLabelId, 22, 166, 0, 0, L"NUMA Node", SS_NOPREFIX},
     {ckComboList, Form::NumaNodeComboBoxId, 22, 166, 100, 21},
     {ckCheckBox, Form::SpecificNumaOnlyCheckBoxId, 22, 196, 236, 28,
      L"Allocate within the specified NUMA node only", BS_MULTILINE},
     {ckGroupBox, Form::ImageOptionsGroupBoxId, 10, 237, 256, 92, L"Image Options"},
     {ckCheckBox, Form::AutoFlushCheckBoxId, 22, 256, 236, 28, L"Save contents to associated image every, min",
      BS_MULTILINE},
+    {ckLabel, Form::AutoFlushTimeLabelId, 22, 292, 0, 0, L"Save contents to associated image every, min",
+     SS_NOPREFIX},
     {ckEdit, Form::AutoFlushTimeEditId, 22, 292, 70, 21, L"1", ES_NUMBER},
     {ckUpDown, Form::AutoFlushTimeUpDownId, 0, 0, 0, 0},
 };
@@ -99,7 +102,9 @@ void TAddDiskMoreSettingsForm::FormCreate() {
     Item(EnableCompressionCheckBoxId).SetText(lang.GetItemName(L"Enable compression to save disk space"));
     Item(ImageOptionsGroupBoxId).SetText(lang.GetItemName(L"Image Options"));
     Item(AutoFlushCheckBoxId).SetText(lang.GetItemName(L"Save contents to associated image every, min"));
+    Item(AutoFlushTimeLabelId).SetText(lang.GetItemName(L"Save contents to associated image every, min"));
     Item(NumaNodeGroupBoxId).SetText(lang.GetItemName(L"Numa Node"));
+    Item(NumaNodeLabelId).SetText(lang.GetItemName(L"Numa Node"));
     Item(SpecificNumaOnlyCheckBoxId)
         .SetText(lang.GetItemName(L"Allocate within the specified Numa node only"));
     ModalCtlFrame.Translate();

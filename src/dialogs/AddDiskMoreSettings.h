@@ -30,6 +30,10 @@ public:
     static constexpr int AutoFlushCheckBoxId = 110;
     static constexpr int AutoFlushTimeEditId = 111;
     static constexpr int AutoFlushTimeUpDownId = 112;
+    // Labels without a size: they name the combo box and the edit for a
+    // screen reader, which see only a group box or a check box before them.
+    static constexpr int NumaNodeLabelId = 113;
+    static constexpr int AutoFlushTimeLabelId = 114;
 
     static constexpr int AutoFlushTimeMin = 1;
     static constexpr int AutoFlushTimeMax = 1440;

@@ -2,6 +2,8 @@
 
 #include "localisation/LangClass.h"
 
+#include <vector>
+
 namespace {
 using enum TControlKind;
 using enum TButtonRole;
@@ -11,9 +13,17 @@ const TControlSpec Controls[] = {
 };
 } // namespace
 
-void TButtonFrame::Create(TForm& Form, int X, int Y) {
+void TButtonFrame::Create(TForm& Form, int X, int Y, bool OKIsDefault) {
     FForm = &Form;
-    Form.AddControls(FControls, X, Y);
+    if (OKIsDefault) {
+        Form.AddControls(FControls, X, Y);
+        return;
+    }
+    std::vector<TControlSpec> controls(FControls.begin(), FControls.end());
+    for (TControlSpec& control : controls)
+        if (control.Id == IDOK)
+            control.Role = TButtonRole::brNone;
+    Form.AddControls(controls, X, Y);
 }
 
 void TButtonFrame::Translate() const {

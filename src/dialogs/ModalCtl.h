@@ -11,7 +11,9 @@
 class TButtonFrame {
 public:
     // Places the buttons on Form with the frame's top-left corner at X, Y (96-dpi pixels).
-    void Create(TForm& Form, int X, int Y);
+    // Without OKIsDefault, OK is an ordinary button: Enter then presses it
+    // only while it has the focus.
+    void Create(TForm& Form, int X, int Y, bool OKIsDefault = true);
     TButton OKButton() const { return FForm ? FForm->Item<TButton>(IDOK) : TButton(); }
     TButton CancelButton() const { return FForm ? FForm->Item<TButton>(IDCANCEL) : TButton(); }
     // Translates the captions "&OK" and "&Cancel".

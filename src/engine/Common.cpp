@@ -11,17 +11,6 @@
 #include "engine/EngineApi.h"
 #include "engine/Format.h"
 
-std::wstring SystemErrorText(uint32_t Code) {
-    TLocalMemory<wchar_t> buffer;
-    DWORD len = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                   FORMAT_MESSAGE_IGNORE_INSERTS,
-                               nullptr, Code, 0, reinterpret_cast<wchar_t*>(buffer.Put()), 0, nullptr);
-    std::wstring text;
-    if (len != 0 && buffer)
-        text.assign(buffer.Get(), len);
-    return TrimMessageTail(text);
-}
-
 std::wstring ProgramPath() {
     return ReadGrowingString([](wchar_t* Buffer, size_t Capacity, size_t& Length) {
                DWORD len = GetModuleFileNameW(nullptr, Buffer, static_cast<DWORD>(Capacity));

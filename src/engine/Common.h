@@ -10,9 +10,7 @@
 struct HWND__;
 typedef struct HWND__* HWND;
 
-// The system's message text for a Windows error code, with trailing control
-// characters, blanks and full stops removed; empty when the system has none.
-std::wstring SystemErrorText(uint32_t Code);
+#include "base/SystemError.h"
 
 // Text in the system ANSI code page, as the engine takes and gives labels.
 std::string WideToAnsi(const std::wstring& Text);

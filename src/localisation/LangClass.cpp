@@ -179,6 +179,57 @@ TLanguage::TItems TLanguage::CurrentItemsIn(std::string_view utf8, const TSectio
     return current ? DecodeItems(utf8, *current) : TItems();
 }
 
+namespace {
+
+// Letters of the scripts written right to left: Hebrew, Arabic, Syriac, Thaana, N'Ko,
+// Samaritan, Mandaic, the Arabic supplements, and the Hebrew and Arabic presentation forms.
+// The Arabic-Indic digits are numbers, not letters, and take no side.
+bool IsRightToLeftLetter(wchar_t c) {
+    const uint32_t u = static_cast<uint32_t>(c);
+    if ((u >= 0x0660 && u <= 0x0669) || (u >= 0x06F0 && u <= 0x06F9))
+        return false;
+    return (u >= 0x05D0 && u <= 0x05F2) || (u >= 0x0620 && u <= 0x064A) || (u >= 0x066E && u <= 0x06D3) ||
+           (u >= 0x06D5 && u <= 0x06FF) || (u >= 0x0700 && u <= 0x08FF) || (u >= 0xFB1D && u <= 0xFDFF) ||
+           (u >= 0xFE70 && u <= 0xFEFC);
+}
+
+// Letters of the scripts written left to right that the languages here use: Latin, Greek,
+// Cyrillic, Armenian, the Indic and South-East Asian scripts, kana, Han and Hangul.
+bool IsLeftToRightLetter(wchar_t c) {
+    const uint32_t u = static_cast<uint32_t>(c);
+    return (u >= L'A' && u <= L'Z') || (u >= L'a' && u <= L'z') ||
+           (u >= 0x00C0 && u <= 0x058F && u != 0x00D7 && u != 0x00F7) || (u >= 0x0900 && u <= 0x1FFF) ||
+           (u >= 0x3040 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3);
+}
+
+} // namespace
+
+bool IsMostlyRightToLeft(std::wstring_view Text) {
+    size_t rtl = 0, ltr = 0;
+    for (wchar_t c : Text) {
+        if (IsRightToLeftLetter(c))
+            ++rtl;
+        else if (IsLeftToRightLetter(c))
+            ++ltr;
+    }
+    return rtl > ltr;
+}
+
+void TLanguage::SetCurrItems(TItems items) {
+    FCurrItems = std::move(items);
+    // The translations as a whole decide: Latin names such as "NTFS" or "RAM" inside an
+    // Arabic text do not.
+    std::wstring all;
+    for (const auto& [key, value] : FCurrItems)
+        all += value;
+    const bool rtl = IsMostlyRightToLeft(all);
+    if (rtl != FRightToLeft) {
+        FRightToLeft = rtl;
+        if (FOnDirectionChange)
+            FOnDirectionChange(rtl);
+    }
+}
+
 void TLanguage::ReplaceText(std::string text) {
     // Parsed and decoded before anything changes, so a failure leaves the store as it was.
     TSections sections = Parse(text);
@@ -186,7 +237,7 @@ void TLanguage::ReplaceText(std::string text) {
     FOwnedText = std::move(text);
     FText = FOwnedText;
     FSections = std::move(sections);
-    FCurrItems = std::move(items);
+    SetCurrItems(std::move(items));
 }
 
 void TLanguage::ReplaceText(std::string_view lasting) {
@@ -195,7 +246,7 @@ void TLanguage::ReplaceText(std::string_view lasting) {
     FOwnedText = std::string();
     FText = lasting;
     FSections = std::move(sections);
-    FCurrItems = std::move(items);
+    SetCurrItems(std::move(items));
 }
 
 void TLanguage::SetCurrLang(const std::wstring& Value) {
@@ -206,7 +257,7 @@ void TLanguage::SetCurrLang(const std::wstring& Value) {
     if (items.empty())
         throw ELanguageError(L"No such language: " + Value);
     FCurrLang = Value;
-    FCurrItems = std::move(items);
+    SetCurrItems(std::move(items));
 }
 
 void TLanguage::LoadFromText(const std::string& utf8) {
@@ -287,7 +338,7 @@ void TLanguage::LoadFromFile(const std::wstring& FileName) {
     FOwnedText = std::move(text);
     FText = FOwnedText;
     FSections = std::move(sections);
-    FCurrItems = std::move(items);
+    SetCurrItems(std::move(items));
     FIsExternal = true;
 }
 

@@ -55,6 +55,15 @@ public:
     bool IsEnglish() const noexcept { return FCurrLang == L"English"; }
     bool IsExternal() const noexcept { return FIsExternal; }
 
+    // Whether the current language is written right to left. Decided by the script its own
+    // translations are written in, so an external file of any such language is laid out
+    // right to left too; false while no language is set.
+    bool IsRightToLeft() const noexcept { return FRightToLeft; }
+    // Called with the new value each time IsRightToLeft() changes.
+    void SetOnDirectionChange(std::function<void(bool RightToLeft)> Handler) {
+        FOnDirectionChange = std::move(Handler);
+    }
+
     // Replaces the whole store with the embedded file. The current language is kept.
     void LoadFromResource();
     // Makes a one-language file the whole store and its language the current one. A file that
@@ -98,6 +107,8 @@ private:
     void ReplaceText(std::string text);
     void ReplaceText(std::string_view lasting);
     TItems CurrentItemsIn(std::string_view utf8, const TSections& sections) const;
+    // Makes `items` the current language's entries and settles the writing direction.
+    void SetCurrItems(TItems items);
 
     TResourceSource FResourceSource;
     TResourceView FResourceView = nullptr;
@@ -109,7 +120,13 @@ private:
     TItems FCurrItems;
     std::wstring FCurrLang;
     bool FIsExternal = false;
+    bool FRightToLeft = false;
+    std::function<void(bool)> FOnDirectionChange;
 };
+
+// Whether most letters of Text belong to a right-to-left script (Hebrew, Arabic and their
+// neighbours); digits, punctuation and symbols count for neither direction.
+bool IsMostlyRightToLeft(std::wstring_view Text);
 
 // Windows side, defined in LangResource.cpp.
 

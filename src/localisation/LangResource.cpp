@@ -43,6 +43,10 @@ TLanguage& Lang() {
     std::exception_ptr failure;
     std::call_once(loaded, [&] {
         instance.SetResourceView(&LanguagesResourceView);
+        // Windows lays out the windows it makes for us (message boxes, file dialogs) by the
+        // process's default; our own forms read it when they are created.
+        instance.SetOnDirectionChange(
+            [](bool RightToLeft) { SetProcessDefaultLayout(RightToLeft ? LAYOUT_RTL : 0); });
         try {
             instance.LoadFromResource();
         } catch (...) {

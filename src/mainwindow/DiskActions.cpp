@@ -248,9 +248,9 @@ bool TNvMainGUIForm::DismountOpenVolume(TOpenVolume& Volume) {
     return done;
 }
 
-void TNvMainGUIForm::MountAllDisks() {
+bool TNvMainGUIForm::MountAllDisks() {
     if (!FUserVolumeList)
-        return;
+        return true;
     int failures = 0;
     {
         TActionListSuspension suspended(FActionList);
@@ -261,11 +261,12 @@ void TNvMainGUIForm::MountAllDisks() {
     }
     if (failures == 0 && !IsWindowVisible(Handle()))
         ShowBalloon(Tr(L"All RAM disks have been mounted successfully"));
+    return failures == 0;
 }
 
-void TNvMainGUIForm::UnmountAllDisks() {
+bool TNvMainGUIForm::UnmountAllDisks() {
     if (!FUserVolumeList)
-        return;
+        return true;
     int failures = 0;
     {
         TActionListSuspension suspended(FActionList);
@@ -275,6 +276,7 @@ void TNvMainGUIForm::UnmountAllDisks() {
     }
     if (failures == 0 && !IsWindowVisible(Handle()))
         ShowBalloon(Tr(L"All RAM disks have been unmounted successfully"));
+    return failures == 0;
 }
 
 void TNvMainGUIForm::SaveDiskToImage(HWND Owner, TUserVolume& Disk) {

@@ -3,8 +3,11 @@
 #include "localisation/LangClass.h"
 #include "mainwindow/DiskListText.h"
 #include "mainwindow/MainCommands.h"
+#include "ui/Direction.h"
 #include "ui/ListView.h"
 #include "ui/Menu.h"
+#include "ui/ErrorReport.h"
+#include "ui/Prompt.h"
 #include "update/UpdateCheck.h"
 
 namespace {
@@ -49,6 +52,23 @@ void TNvMainGUIForm::LanguageMenuItemClick(int Index) {
     SaveRegistrySettings();
 }
 
+void TNvMainGUIForm::ActionLoadLanguageExecute() {
+    // The filter is not translated: the command is meant to be found whatever the language.
+    std::wstring fileName;
+    if (!Prompt().OpenFileDialog(Handle(), {L"INI files", L"*.ini", L""}, fileName))
+        return;
+    // A refused file leaves the store, and so the window's texts, as they were.
+    // Nothing is stored: the file lasts for this run, and the ticked menu
+    // item still names the language the next start uses.
+    try {
+        Lang().LoadFromFile(fileName);
+    } catch (...) {
+        ReportCurrentException(Handle());
+        return;
+    }
+    ApplyLanguage();
+}
+
 void TNvMainGUIForm::ApplyLanguage() {
     TranslateMainWindow();
     TranslateUpdateCheck();
@@ -82,8 +102,24 @@ void TNvMainGUIForm::TranslateMainWindow() {
     }
 
     TListView list(FListView);
+    // Not shown: the name a screen reader gives the list, which has no label.
+    list.SetText(WithoutAmpersands(Lang().GetItemName(L"&RAM Disk")));
     list.SetGroupHeader(dgLogon, Lang().GetItemName(L"Disks mounted on logon"));
     list.SetGroupHeader(dgBoot, Lang().GetItemName(L"Disks mounted on boot"));
     for (int c = 0; c < dcColumnCount; ++c)
         list.SetColumnHeader(c, Lang().GetItemName(DiskColumnHeader(static_cast<TDiskColumn>(c))));
+
+    // The layout follows the language's direction. The open window is turned
+    // around in place rather than built again: its list, selection, tool bar
+    // bindings, tray icon and timers all stay as they are. Dialogs opened
+    // later are created in the new direction.
+    const bool rtl = Lang().IsRightToLeft();
+    SetMenuBarRightToLeft(GetMenu(Handle()), rtl);
+    SetMenuRightToLeft(FListMenu.Get(), rtl);
+    SetMenuRightToLeft(FTrayMenu.Get(), rtl);
+    // A double-buffered list view in a mirrored window blits its buffer
+    // mirrored under Wine, glyphs and all; unbuffered it draws right on
+    // Windows and Wine alike, at the cost of some flicker.
+    list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, rtl ? 0 : LVS_EX_DOUBLEBUFFER);
+    MirrorWindow(Handle(), rtl);
 }

@@ -6,6 +6,7 @@
 #include "model/Volumes.h"
 #include "res/resource.h"
 #include "mainwindow/DiskListText.h"
+#include "ui/Direction.h"
 #include "ui/Menu.h"
 
 #include <algorithm>
@@ -55,7 +56,8 @@ void TNvMainGUIForm::PopupMenuTrayPopup() {
     GetCursorPos(&pos);
     // The menu closes when the user clicks elsewhere only if the window is in front.
     SetForegroundWindow(Handle());
-    TrackPopupMenu(FTrayMenu.Get(), TPM_RIGHTBUTTON | TPM_BOTTOMALIGN, pos.x, pos.y, 0, Handle(), nullptr);
+    TrackPopupMenu(FTrayMenu.Get(), TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | PopupMenuAlignment(Handle()), pos.x,
+                   pos.y, 0, Handle(), nullptr);
     PostMessageW(Handle(), WM_NULL, 0, 0);
 }
 
@@ -94,6 +96,8 @@ void TNvMainGUIForm::BuildTrayDiskMenu() {
     FActionList.BindMenu(FTrayMenu.Get());
     FActionList.Update(*FActionList.Find(aiMountAll));
     FActionList.Update(*FActionList.Find(aiUnmountAll));
+    // The new items read the same way as the rest of the menu.
+    SetMenuRightToLeft(FTrayMenu.Get(), IsMirrored(Handle()));
 }
 
 bool TNvMainGUIForm::TrayDiskCommand(int Id) {

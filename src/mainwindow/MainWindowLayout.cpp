@@ -10,6 +10,7 @@
 #include "mainwindow/MainCommands.h"
 #include "model/Volumes.h"
 #include "res/resource.h"
+#include "ui/Direction.h"
 #include "ui/ListView.h"
 #include "ui/Menu.h"
 #include "ui/StatusBar.h"
@@ -29,6 +30,8 @@ enum TEnableRule {
     erIfSelectedAndUnmounted,
     erIfSelectedAndMounted,
     erSaveToImage,
+    // CanModify, and an administrator whatever the configuration allows others.
+    erIfAdministrator,
 };
 
 struct TActionDef {
@@ -58,7 +61,7 @@ const TActionDef ActionDefs[] = {
     {aiUnmountImage, L"Unmount Image...", L"Unmount Image File", {}, -1, erAlways},
     {aiExportAllDisks, L"&Export Disks", L"Export disks to a file", {}, -1, erIfNotEmpty},
     {aiImportDisks, L"&Import Disks", L"Import disks from a file", {}, -1, erAlways},
-    {aiApps, L"&Applications...", L"", {}, -1, erAlways},
+    {aiApps, L"&Applications...", L"", {}, -1, erIfAdministrator},
     {aiSettings, L"&Settings...", L"", {}, -1, erAlways},
     {aiSetTempFolder, L"&Set Windows TEMP folder...", L"", {}, -1, erAlways},
     {aiLoadLanguage, L"Load &Language...", L"", {}, -1, erAlways},
@@ -119,7 +122,7 @@ TBitmapHandle MenuBitmapOf(HIMAGELIST List, int Index) {
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     TBitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    TMemoryDC dc(CreateCompatibleDC(nullptr));
+    TMemoryDC dc(nullptr);
     if (!bitmap || !dc)
         return {};
     HGDIOBJ old = SelectObject(dc.Get(), bitmap.Get());
@@ -189,6 +192,9 @@ void TNvMainGUIForm::CreateActions() {
         case erSaveToImage:
             action.OnUpdate = [this] { return ActionSaveToImageUpdate(); };
             break;
+        case erIfAdministrator:
+            action.OnUpdate = [this] { return ActionAppsUpdate(); };
+            break;
         }
         FEnglishActionTexts.push_back({def.Id, def.Caption, def.Hint});
         FActionList.Add(std::move(action));
@@ -207,6 +213,9 @@ void TNvMainGUIForm::CreateActions() {
     bind(aiProperties, &TNvMainGUIForm::ActionPropertiesExecute);
     bind(aiBrowseVolume, &TNvMainGUIForm::ActionBrowseVolumeExecute);
     bind(aiSaveToImage, &TNvMainGUIForm::ActionSaveToImageExecute);
+    bind(aiSettings, &TNvMainGUIForm::ActionSettingsExecute);
+    bind(aiApps, &TNvMainGUIForm::ActionAppsExecute);
+    bind(aiLoadLanguage, &TNvMainGUIForm::ActionLoadLanguageExecute);
     bind(aiAbout, &TNvMainGUIForm::ActionAboutExecute);
     bind(aiWebSite, &TNvMainGUIForm::ActionWebSiteExecute);
     bind(aiUserManual, &TNvMainGUIForm::ActionUserManualExecute);
@@ -216,6 +225,9 @@ void TNvMainGUIForm::CreateActions() {
     bind(aiCreateImage, &TNvMainGUIForm::ActionCreateImageExecute);
     bind(aiMountImage, &TNvMainGUIForm::ActionMountImageExecute);
     bind(aiUnmountImage, &TNvMainGUIForm::ActionUnmountImageExecute);
+    bind(aiExportAllDisks, &TNvMainGUIForm::ActionExportAllDisksExecute);
+    bind(aiImportDisks, &TNvMainGUIForm::ActionImportDisksExecute);
+    bind(aiSetTempFolder, &TNvMainGUIForm::ActionSetTempFolderExecute);
     SetActionList(&FActionList);
     FAccelerators = FActionList.CreateAccelerators();
     SetAccelerators(Handle(), FAccelerators.Get());
@@ -382,7 +394,8 @@ void TNvMainGUIForm::ShowListContextMenu(const TContextMenuArgs& Args) {
         ClientToScreen(FListView, &pos);
     }
     FActionList.UpdateAll();
-    TrackPopupMenu(FListMenu.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, pos.x, pos.y, 0, Handle(), nullptr);
+    TrackPopupMenu(FListMenu.Get(), PopupMenuAlignment(Handle()) | TPM_RIGHTBUTTON, pos.x, pos.y, 0, Handle(),
+                   nullptr);
 }
 
 void TNvMainGUIForm::ActionAboutExecute() {

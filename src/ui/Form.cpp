@@ -1,6 +1,7 @@
 #include "ui/Form.h"
 
 #include "ui/Actions.h"
+#include "ui/Direction.h"
 #include "ui/Dpi.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageLoop.h"
@@ -52,10 +53,12 @@ void TForm::CreateForm(const TFormSpec& Desc, HWND Owner) {
     // Sizes are client sizes: the frame comes on top.
     RECT r{0, 0, Scale(Desc.ClientWidth), Scale(Desc.ClientHeight)};
     AdjustWindowRectEx(&r, Desc.Style, Desc.Menu != nullptr, Desc.ExStyle);
+    // Owned forms are not mirrored by the process's default on their own.
+    DWORD exStyle = Desc.ExStyle | (ProcessRightToLeft() ? WS_EX_LAYOUTRTL : 0);
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
     if (Desc.Position == TFormPosition::fpDefault && (Desc.Style & WS_POPUP))
         x = y = 0; // pop-ups take no default position
-    HWND wnd = CreateWindowExW(Desc.ExStyle, Desc.ClassName, Desc.Caption.c_str(), Desc.Style, x, y,
+    HWND wnd = CreateWindowExW(exStyle, Desc.ClassName, Desc.Caption.c_str(), Desc.Style, x, y,
                                r.right - r.left, r.bottom - r.top, Owner, Desc.Menu, instance, this);
     if (!wnd)
         throw std::runtime_error("Cannot create a window");
@@ -256,7 +259,7 @@ LRESULT TForm::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
         OnContextMenu(CrackContextMenu(WParam, LParam));
         return 0;
     case WM_COPYDATA:
-        return LParam && OnCopyData(CrackCopyData(WParam, LParam)) ? TRUE : FALSE;
+        return LParam ? OnCopyData(CrackCopyData(WParam, LParam)) : FALSE;
     case WM_TRAYICON:
         OnTrayIcon(CrackTray(WParam, LParam));
         return 0;

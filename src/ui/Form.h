@@ -102,7 +102,8 @@ protected:
     virtual void OnSize(const TSizeArgs&) {}
     virtual void OnTimer(UINT_PTR) {}
     virtual void OnContextMenu(const TContextMenuArgs&) {}
-    virtual bool OnCopyData(const TCopyDataArgs&) { return false; }
+    // The answer to the sender.
+    virtual LRESULT OnCopyData(const TCopyDataArgs&) { return FALSE; }
     virtual void OnTrayIcon(const TTrayArgs&) {}
     virtual void OnTaskbarCreated() {}
     virtual void OnPaint(HDC, const RECT&) {}

@@ -1,5 +1,6 @@
 #include "ui/Layout.h"
 
+#include "ui/Direction.h"
 #include "ui/Dpi.h"
 #include "ui/LinkLabel.h"
 
@@ -44,7 +45,7 @@ TKindInfo KindInfo(TControlKind Kind) {
     case TControlKind::ckStatusBar:
         return {STATUSCLASSNAMEW, CCS_BOTTOM, 0};
     case TControlKind::ckLinkLabel:
-        return {LinkLabelClassName(), 0, 0};
+        return {LinkLabelClassName(), WS_TABSTOP, 0};
     case TControlKind::ckPicture:
         return {WC_STATICW, SS_BITMAP | SS_CENTERIMAGE, 0};
     case TControlKind::ckPanel:
@@ -76,6 +77,9 @@ HWND CreateControl(HWND Parent, const TControlSpec& Desc, int OffsetX, int Offse
         throw std::runtime_error("Cannot create a control");
     if (Font)
         SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+    // A mirrored form's pictures would show mirrored too: they keep their orientation.
+    if (IsMirrored(wnd) && KeepsOrientation(wnd))
+        SetWindowLongPtrW(wnd, GWL_EXSTYLE, GetWindowLongPtrW(wnd, GWL_EXSTYLE) & ~WS_EX_LAYOUTRTL);
     return wnd;
 }
 

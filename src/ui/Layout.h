@@ -23,7 +23,7 @@ enum class TControlKind {
     ckListView,  // report style
     ckToolBar,   // places itself at the top; position and size are ignored
     ckStatusBar, // places itself at the bottom; position and size are ignored
-    ckLinkLabel, // blue underlined text with a hand cursor, red under the mouse
+    ckLinkLabel, // blue underlined text with a hand cursor, red under the mouse; a tab stop
     ckPicture,   // a bitmap, centred
     ckPanel,     // an etched frame (raised inside, lowered outside)
 };

@@ -46,6 +46,8 @@ void Paint(HWND Wnd, TLinkState& S) {
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
                   DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     }
+    if (GetFocus() == Wnd)
+        DrawFocusRect(dc, &r);
     EndPaint(Wnd, &ps);
 }
 
@@ -105,6 +107,20 @@ LRESULT CALLBACK LinkProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
             SendMessageW(GetParent(Wnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Wnd), STN_CLICKED),
                          reinterpret_cast<LPARAM>(Wnd));
         }
+        return 0;
+    // From the keyboard the link is a tab stop that Enter or Space follows.
+    case WM_GETDLGCODE: {
+        const MSG* msg = reinterpret_cast<const MSG*>(L);
+        return msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN ? DLGC_WANTMESSAGE : 0;
+    }
+    case WM_KEYDOWN:
+        if (W == VK_RETURN || W == VK_SPACE)
+            SendMessageW(GetParent(Wnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Wnd), STN_CLICKED),
+                         reinterpret_cast<LPARAM>(Wnd));
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(Wnd, nullptr, TRUE);
         return 0;
     case LLM_GETHOT:
         return s->Hot ? 1 : 0;

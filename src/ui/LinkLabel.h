@@ -1,5 +1,6 @@
 // A label that acts as a link: blue, underlined, hand cursor, red while the
-// mouse is over it. A click reaches the parent as WM_COMMAND with STN_CLICKED.
+// mouse is over it. A click, or Enter or Space while it has the focus,
+// reaches the parent as WM_COMMAND with STN_CLICKED.
 #pragma once
 
 #include "ui/Window.h"

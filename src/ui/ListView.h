@@ -2,6 +2,7 @@
 // by id, image lists and the single selection.
 #pragma once
 
+#include "ui/Direction.h"
 #include "ui/Window.h"
 
 #include <commctrl.h>
@@ -10,7 +11,13 @@ class TListView : public TWindow {
 public:
     using TWindow::TWindow;
 
-    void SetExtendedStyle(DWORD Style) const { Send(LVM_SETEXTENDEDLISTVIEWSTYLE, Style, Style); }
+    // Double buffering is left off in a mirrored list: Wine blits the buffer
+    // mirrored, glyphs and all, and without it the list draws right anywhere.
+    void SetExtendedStyle(DWORD Style) const {
+        if (IsMirrored(Handle()))
+            Style &= ~static_cast<DWORD>(LVS_EX_DOUBLEBUFFER);
+        Send(LVM_SETEXTENDEDLISTVIEWSTYLE, Style, Style);
+    }
     void SetImageList(HIMAGELIST Images, int Which = LVSIL_SMALL) const {
         Send(LVM_SETIMAGELIST, static_cast<WPARAM>(Which), reinterpret_cast<LPARAM>(Images));
     }

@@ -23,6 +23,13 @@ void DrawPicture(HDC DC, HBITMAP Picture, const RECT& Rect) {
     TMemoryDC memory(DC);
     TSelectObject select(memory.Get(), Picture);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    // A mirrored window places the picture from its right edge but must not
+    // show it mirrored.
+    const DWORD layout = GetLayout(DC);
+    if (layout & LAYOUT_RTL)
+        SetLayout(DC, layout | LAYOUT_BITMAPORIENTATIONPRESERVED);
     AlphaBlend(DC, Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top, memory.Get(), 0, 0,
                bm.bmWidth, bm.bmHeight, blend);
+    if (layout & LAYOUT_RTL)
+        SetLayout(DC, layout);
 }

@@ -8,15 +8,22 @@
 
 #include "base/ComPtr.h"
 #include "base/SystemLibrary.h"
+#include "ui/Direction.h"
 
 namespace {
+
+// A right-to-left language's boxes read and align right to left.
+UINT ReadingOrder() {
+    return ProcessRightToLeft() ? MB_RTLREADING | MB_RIGHT : 0;
+}
 
 class TSystemPrompt final : public IPrompt {
 public:
     int ShowMessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
                        UINT Flags) override {
         // No caption: Windows shows its own "Error".
-        return ::MessageBoxW(Owner, Text.c_str(), Caption.empty() ? nullptr : Caption.c_str(), Flags);
+        return ::MessageBoxW(Owner, Text.c_str(), Caption.empty() ? nullptr : Caption.c_str(),
+                             Flags | ReadingOrder());
     }
     void MessageWithCheckBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption,
                              UINT IconFlags, const std::wstring& CheckText, bool& Checked) override;
@@ -109,7 +116,7 @@ void TSystemPrompt::MessageWithCheckBox(HWND Owner, const std::wstring& Text, co
     static const TTaskDialogIndirect indirect =
         LoadedModuleFunction<TTaskDialogIndirect>(L"comctl32.dll", "TaskDialogIndirect");
     if (!indirect) {
-        ::MessageBoxW(Owner, Text.c_str(), Caption.c_str(), MB_OK | IconFlags);
+        ::MessageBoxW(Owner, Text.c_str(), Caption.c_str(), MB_OK | IconFlags | ReadingOrder());
         return;
     }
     TASKDIALOGCONFIG config{};
@@ -119,6 +126,8 @@ void TSystemPrompt::MessageWithCheckBox(HWND Owner, const std::wstring& Text, co
     config.pszWindowTitle = Caption.c_str();
     config.pszContent = Text.c_str();
     config.pszVerificationText = CheckText.c_str();
+    if (ProcessRightToLeft())
+        config.dwFlags |= TDF_RTL_LAYOUT;
     switch (IconFlags & MB_ICONMASK) {
     case MB_ICONERROR:
         config.pszMainIcon = TD_ERROR_ICON;

@@ -4,6 +4,7 @@
 #include <wininet.h>
 
 #include "base/Handles.h"
+#include "base/SystemError.h"
 #include "ui/MessageLoop.h"
 #include "ui/Prompt.h"
 #include "update/UpdateCheckForms.h"
@@ -26,15 +27,8 @@ constexpr DWORD ChunkSize = 2050;
 const wchar_t* const OptionsSection = L"AutoUpdate";
 
 std::wstring SystemErrorMessage(DWORD Code) {
-    wchar_t* buffer = nullptr;
-    DWORD len = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                   FORMAT_MESSAGE_IGNORE_INSERTS,
-                               nullptr, Code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    TLocalMemory<wchar_t> owner(buffer);
-    std::wstring text = len ? std::wstring(buffer, len) : L"Error " + std::to_wstring(Code);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    return text;
+    std::wstring text = SystemErrorText(Code);
+    return text.empty() ? L"Error " + std::to_wstring(Code) : text;
 }
 
 [[noreturn]] void RaiseWinInetError(DWORD Code) {

@@ -213,6 +213,7 @@ public:
         Wnd = CreateWindowExW(0, TNvMainGUIForm::ClassName, L"fake", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
                               nullptr, wc.hInstance, nullptr);
         Received.clear();
+        Answer = hrSucceeded;
         EXPECT_NE(Wnd, nullptr);
     }
     ~FakeManager() {
@@ -226,6 +227,8 @@ public:
         std::wstring Text;
     };
     static inline std::vector<TRecord> Received;
+    // What the fake answers: a real manager's outcome of the command line.
+    static inline LRESULT Answer = hrSucceeded;
     HWND Wnd = nullptr;
 
 private:
@@ -236,7 +239,7 @@ private:
             if (r->lpData && r->cbData >= 2)
                 rec.Text.assign(static_cast<const wchar_t*>(r->lpData), r->cbData / 2 - 1);
             Received.push_back(rec);
-            return TRUE;
+            return Answer;
         }
         return DefWindowProcW(wnd, msg, wp, lp);
     }
@@ -277,6 +280,14 @@ TEST_F(TwoProcessTest, SecondStartSendsItsRawCommandLine) {
     ASSERT_EQ(FakeManager::Received.size(), 1u);
     EXPECT_EQ(FakeManager::Received[0].Size, 202u);
     EXPECT_EQ(FakeManager::Received[0].Text, hundred);
+}
+
+TEST_F(TwoProcessTest, SecondStartExitsWithTheManagersAnswer) {
+    FakeManager manager;
+    for (LRESULT answer : {LRESULT(hrFailed), LRESULT(hrSucceeded), LRESULT(7)}) {
+        FakeManager::Answer = answer;
+        EXPECT_EQ(RunToEnd(ProgramPath() + L" /mount:all"), answer == hrSucceeded ? 0u : 1u) << answer;
+    }
 }
 
 // The gap between looking for a manager and becoming one is guarded: a start
@@ -371,6 +382,74 @@ TEST_F(TwoProcessTest, HiddenManagerComesUpOnSecondStartAndKeepsCommandLinesHidd
     DWORD code = 1;
     EXPECT_TRUE(first.WaitPumping(30000, &code));
     EXPECT_EQ(code, 0u);
+}
+
+// A message box of the given process (a dialog-class top-level window), or nullptr.
+HWND FindMessageBox(DWORD ProcessId) {
+    struct TSearch {
+        DWORD Process;
+        HWND Found;
+    } search{ProcessId, nullptr};
+    EnumWindows(
+        [](HWND Wnd, LPARAM Param) -> BOOL {
+            auto* s = reinterpret_cast<TSearch*>(Param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(Wnd, &owner);
+            wchar_t name[16] = {};
+            GetClassNameW(Wnd, name, 16);
+            if (owner == s->Process && std::wstring(name) == L"#32770") {
+                s->Found = Wnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+TEST_F(TwoProcessTest, HandedOverCommandsRunHiddenAndTheSecondStartExitsWithTheirOutcome) {
+    OstraCtl(L"reset");
+    const std::wstring dataFile = GetDataFilePath();
+    DeleteFileW(dataFile.c_str());
+    TChildProcess manager;
+    ASSERT_TRUE(StartProcess(ProgramPath() + L" /hide", manager));
+    HWND wnd = nullptr;
+    ASSERT_TRUE(
+        WaitFor([&] { return (wnd = FindWindowW(TNvMainGUIForm::ClassName, nullptr)) != nullptr; }, 60000));
+
+    EXPECT_EQ(RunToEnd(ProgramPath() + L" /add:letter=R,size=16M"), 0u);
+    std::string list;
+    OstraCtl(L"list", &list);
+    EXPECT_NE(list.find(" R 16777216 "), std::string::npos) << list;
+    EXPECT_FALSE(IsWindowVisible(wnd));
+
+    // The manager reports the error in its box; the second start waits for
+    // the commands to end and then exits with 1.
+    TChildProcess second;
+    ASSERT_TRUE(StartProcess(ProgramPath() + L" /mount:Z", second));
+    // The box's window exists before its text control has been filled.
+    HWND box = nullptr;
+    wchar_t text[256] = {};
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            box = FindMessageBox(manager.Id);
+            return box != nullptr && GetDlgItemTextW(box, 0xFFFF, text, 256) > 0; // the box's text control
+        },
+        60000));
+    EXPECT_STREQ(text, L"Command line error: disk Z is not found");
+    EXPECT_EQ(WaitForSingleObject(second.Process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    DWORD code = 12345;
+    EXPECT_TRUE(second.WaitPumping(60000, &code));
+    EXPECT_EQ(code, 1u);
+    EXPECT_FALSE(IsWindowVisible(wnd));
+
+    // Without mounted logon disks the Exit command asks nothing.
+    EXPECT_EQ(RunToEnd(ProgramPath() + L" /del:all"), 0u);
+    PostMessageW(wnd, WM_COMMAND, aiExitApplication, 0);
+    EXPECT_TRUE(manager.WaitPumping(30000, &code));
+    DeleteFileW(dataFile.c_str());
+    OstraCtl(L"reset");
 }
 
 } // namespace

@@ -403,6 +403,8 @@ TEST_F(AddDiskTest, TabVisitsTheControlsInOrder) {
     Make(fsFAT);
     const int order[] = {Form::SizeEditId,
                          Form::ImageFileEditId,
+                         Form::CreateImageButtonId,
+                         Form::BrowseImageButtonId,
                          Form::HardDiskEmulationCheckBoxId,
                          Form::DriveLetterComboBoxId,
                          Form::SaveToImageCheckBoxId,

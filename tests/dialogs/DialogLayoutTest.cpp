@@ -1,8 +1,11 @@
-// The image dialogs' layout: tab order, and every text fitting its control
+// The dialogs' layout: tab order, and every text fitting its control
 // at each dpi in English and in German.
+#include "dialogs/AutoLaunch.h"
 #include "dialogs/CreateImage.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/MountImage.h"
+#include "dialogs/TempFolder.h"
+#include "dialogs/Settings.h"
 #include "dialogs/UnmountImage.h"
 #include "engine/Format.h"
 
@@ -28,6 +31,8 @@ std::vector<TDialogCase> Cases() {
     using C = TCreateImageForm;
     using M = TMountImageForm;
     using U = TUnmountImageForm;
+    using S = TSettingsForm;
+    using A = TAutoLaunchForm;
     return {
         {"create",
          Maker<C>(),
@@ -38,6 +43,26 @@ std::vector<TDialogCase> Cases() {
          {M::FileNameEditId, M::BrowseButtonId, M::DriveLetterComboBoxId, M::HardDiskEmulationCheckBoxId,
           IDOK, IDCANCEL}},
         {"unmount", Maker<U>(), {U::ListViewId, IDOK, IDCANCEL}},
+        {"temp",
+         [] {
+             auto form = std::make_unique<TTempFolderForm>(L"R:\\Temp");
+             form->Create(nullptr);
+             return std::unique_ptr<TForm>(std::move(form));
+         },
+         {TTempFolderForm::EditTempId, TTempFolderForm::EditTmpId, IDOK, IDCANCEL}},
+        {"settings",
+         Maker<S>(),
+         {S::CheckBoxLoadWithWindowsId, S::CheckBoxAllowNonAdminModifyId, S::CheckBoxAllowEjectId,
+          S::CheckBoxSystemWideLinksId, S::CheckBoxShowTrayIconId, IDOK, IDCANCEL}},
+        {"applications",
+         [] {
+             // A selected entry, so Delete is enabled and in the tab order.
+             auto form = std::make_unique<A>(std::vector<std::wstring>{L"C:\\Tools\\tool.exe"});
+             form->Create(nullptr);
+             form->ListView().SetSelected(0);
+             return std::unique_ptr<TForm>(std::move(form));
+         },
+         {IDOK, IDCANCEL, A::ListViewId, A::ButtonAddId, A::ButtonDelId}},
     };
 }
 
@@ -68,7 +93,9 @@ struct TFitCheck {
             return;
         TWindow view(Wnd);
         std::wstring text = view.Text();
-        if (text.empty())
+        // A label without a size is not shown: it names the next control for a screen reader.
+        RECT size = view.ClientRect();
+        if (text.empty() || IsRectEmpty(&size))
             return;
         LONG_PTR style = view.Style();
         int spare = 0; // what the control needs besides its text
@@ -77,15 +104,17 @@ struct TFitCheck {
             spare = (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) ? MulDiv(18, Dpi(Wnd), 96)
                                                                      : MulDiv(8, Dpi(Wnd), 96);
         }
+        RECT have = view.ClientRect();
+        // A wrapping button may take more lines, as long as they fit its height.
+        const bool wraps = name == L"Button" && (style & BS_MULTILINE);
         HDC dc = GetDC(Wnd);
         HGDIOBJ old = SelectObject(dc, view.Font());
-        RECT need{0, 0, 0, 0};
+        RECT need{0, 0, wraps ? have.right - spare : 0, 0};
         DrawTextW(dc, text.c_str(), -1, &need,
-                  DT_CALCRECT | DT_SINGLELINE |
+                  DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE) |
                       ((style & SS_NOPREFIX) && name == L"Static" ? DT_NOPREFIX : 0));
         SelectObject(dc, old);
         ReleaseDC(Wnd, dc);
-        RECT have = view.ClientRect();
         if (need.right + spare > have.right || need.bottom > have.bottom)
             Problems.push_back(Narrow(text) + " needs " + std::to_string(need.right + spare) + "x" +
                                std::to_string(need.bottom) + ", has " + std::to_string(have.right) + "x" +

@@ -124,6 +124,42 @@ TEST_F(LangStoreTest, AnswersEnglishWithoutACurrentSection) {
     EXPECT_EQ(FLang.GetItemName(L"&File"), L"&Datei");
 }
 
+TEST(LangDirectionTest, TheScriptOfTheTranslationsDecidesAndChangesAreReported) {
+    // Hebrew is no shipped language: a file of it is laid out right to left all the same.
+    // Latin words inside a right-to-left text (drive names, "NTFS") do not turn it around,
+    // and digits take no side.
+    const char* text = "[Hebrew]\n"
+                       "&File=&\xD7\xA7\xD7\x95\xD7\x91\xD7\xA5\n"
+                       "File System=NTFS \xD7\x9E\xD7\xA2\xD7\xA8\xD7\x9B\xD7\xAA\n"
+                       "[Persian]\n"
+                       "&Disk=&\xD8\xAF\xDB\x8C\xD8\xB3\xDA\xA9\n"
+                       "[German]\n"
+                       "&Disk=&Datentr\xC3\xA4ger\n"
+                       "[Numbers]\n"
+                       "Size=\xD9\xA1\xD9\xA2\xD9\xA3 MB\n";
+    TLanguage lang([&] { return std::string(text); });
+    std::vector<bool> reported;
+    lang.SetOnDirectionChange([&](bool RightToLeft) { reported.push_back(RightToLeft); });
+    EXPECT_FALSE(lang.IsRightToLeft()) << "no language yet";
+
+    const struct {
+        const wchar_t* Language;
+        bool RightToLeft;
+    } steps[] = {
+        {L"Hebrew", true}, {L"Persian", true}, {L"German", false}, {L"Numbers", false}, {L"hebrew", true}};
+    for (const auto& step : steps) {
+        lang.SetCurrLang(step.Language);
+        EXPECT_EQ(lang.IsRightToLeft(), step.RightToLeft) << Narrow(step.Language);
+    }
+    // Reported on each change only: Hebrew to Persian changes nothing.
+    EXPECT_EQ(reported, (std::vector<bool>{true, false, true}));
+
+    // A reload without the current section leaves English texts, laid out left to right.
+    lang.LoadFromText("[German]\nA=B\n");
+    EXPECT_FALSE(lang.IsRightToLeft());
+    EXPECT_EQ(reported.back(), false);
+}
+
 TEST_F(LangStoreTest, SetCurrLangAcceptsOnlySectionsWithEntries) {
     struct Case {
         const wchar_t* Request;
@@ -594,6 +630,15 @@ TEST_F(ShippedLanguagesTest, EveryTranslationMatchesTheEnglishSection) {
                 EXPECT_NE(line.Value.find(L'\\'), std::wstring::npos) << at;
             }
         }
+    }
+}
+
+TEST_F(ShippedLanguagesTest, OnlyArabicAndPersianAreWrittenRightToLeft) {
+    TLanguage lang([&] { return FBytes; });
+    for (const RawSection& section : FSections) {
+        lang.SetCurrLang(section.Name);
+        EXPECT_EQ(lang.IsRightToLeft(), section.Name == L"Arabic" || section.Name == L"Persian (Farsi)")
+            << Narrow(section.Name);
     }
 }
 

@@ -107,6 +107,22 @@ TEST_F(DialogsTest, AboutBoxIgnoresEscAndEnterPressesTheFocusedOk) {
     EXPECT_TRUE(openAfterEsc);
 }
 
+TEST_F(DialogsTest, AboutBoxLinksAreReachedAndFollowedFromTheKeyboard) {
+    std::vector<std::wstring> opened;
+    TAboutForm about(L"1.0.0", [&](HWND, const std::wstring& a) { opened.push_back(a); });
+    about.Create(nullptr);
+    std::vector<int> focused;
+    auto note = [&] { focused.push_back(GetDlgCtrlID(GetFocus())); };
+    TIdleScript script(about, {[] { PressKey(VK_TAB); }, note, [] { PressKey(VK_RETURN); },
+                               [] { PressKey(VK_TAB); }, note, [] { PressKey(VK_SPACE); },
+                               [] { PressKey(VK_TAB); }, note, [] { PressKey(VK_RETURN); }});
+    EXPECT_EQ(about.ShowModal(), mrOk);
+    EXPECT_EQ(focused, (std::vector<int>{TAboutForm::WebSiteLabelId, TAboutForm::ContactLabelId,
+                                         TAboutForm::OKButtonId}));
+    // Enter on a link follows it and leaves the box open; Enter on OK closes it.
+    EXPECT_EQ(opened, (std::vector<std::wstring>{HomePageAddress, SupportPageAddress}));
+}
+
 TEST_F(DialogsTest, AboutBoxTextsLinksAndSize) {
     Lang().SetCurrLang(L"German");
     std::vector<std::wstring> opened;

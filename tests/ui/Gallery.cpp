@@ -23,10 +23,13 @@
 #include "dialogs/About.h"
 #include "dialogs/AddDisk.h"
 #include "dialogs/AddDiskMoreSettings.h"
+#include "dialogs/AutoLaunch.h"
 #include "dialogs/BusyDialog.h"
 #include "dialogs/CreateImage.h"
 #include "dialogs/MountImage.h"
 #include "dialogs/ProductInfo.h"
+#include "dialogs/TempFolder.h"
+#include "dialogs/Settings.h"
 #include "dialogs/UnmountImage.h"
 #include "engine/VirtualVolume.h"
 #include "model/Volumes.h"
@@ -190,6 +193,35 @@ void ShowAddDisk(bool Filled, bool FailedCheck) {
         });
     }
     form.ShowModal();
+}
+
+// The TEMP folder dialog on a key of the gallery's own: none (empty boxes),
+// or one holding both variables, with three remembered folders. The filled
+// state shows the remembered list dropped down; the failed one presses OK
+// after the key went away.
+void ShowTempFolder(bool Filled, bool Failed) {
+    const wchar_t* key = L"Software\\NorvaxaGallery\\Environment";
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\NorvaxaGallery");
+    if (Filled || Failed) {
+        const wchar_t temp[] = L"%USERPROFILE%\\AppData\\Local\\Temp";
+        RegSetKeyValueW(HKEY_CURRENT_USER, key, L"TEMP", REG_EXPAND_SZ, temp, sizeof(temp));
+        RegSetKeyValueW(HKEY_CURRENT_USER, key, L"TMP", REG_EXPAND_SZ, temp, sizeof(temp));
+    }
+    TTempFolderForm::SetEnvironmentKeyForTests(key);
+    static TTempFolderForm* dialog = nullptr;
+    TTempFolderForm form(Filled || Failed ? L"R:\\Temp,D:\\Temp,\"C:\\My Temp\"" : L"");
+    dialog = &form;
+    form.Create(nullptr);
+    if (Failed) {
+        form.EditTemp().SetText(L"R:\\Temp");
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\NorvaxaGallery");
+    }
+    ShowDialog(form, [Filled, Failed] {
+        if (Filled)
+            dialog->EditTemp().Send(CB_SHOWDROPDOWN, TRUE);
+        if (Failed)
+            dialog->ClickButton(IDOK);
+    });
 }
 
 // A version checker with the texts of the current language, as the main window translates it.
@@ -489,6 +521,42 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
              dialog.Create(nullptr);
              dialog.ListView().SetSelected(0);
              ShowDialog(dialog, [&] { dialog.ClickButton(IDOK); });
+         }},
+        {L"tempfolder", [] { ShowTempFolder(false, false); }},
+        {L"tempfolder-filled", [] { ShowTempFolder(true, false); }},
+        {L"tempfolder-failed", [] { ShowTempFolder(false, true); }},
+        {L"settings",
+         [] {
+             TSettingsForm dialog;
+             dialog.Create(nullptr);
+             ShowDialog(dialog);
+         }},
+        {L"settings-filled",
+         [] {
+             // As a fresh installation shows it: started with Windows, tray icon, global letters.
+             TSettingsForm dialog;
+             dialog.Create(nullptr);
+             dialog.CheckBoxLoadWithWindows().SetChecked(true);
+             dialog.CheckBoxAllowEject().SetChecked(true);
+             dialog.CheckBoxSystemWideLinks().SetChecked(true);
+             dialog.CheckBoxShowTrayIcon().SetChecked(true);
+             ShowDialog(dialog);
+         }},
+        {L"apps",
+         [] {
+             TAutoLaunchForm dialog({});
+             dialog.Create(nullptr);
+             ShowDialog(dialog);
+         }},
+        {L"apps-filled",
+         [] {
+             // Programs that exist show their icons; the one that does not, none.
+             TAutoLaunchForm dialog(
+                 {L"%windir%\\notepad.exe", L"C:\\windows\\system32\\cmd.exe /k echo ready",
+                  L"\"C:\\Program Files\\Backup Tool\\backup.exe\" -silent", L"%windir%\\regedit.exe"});
+             dialog.Create(nullptr);
+             dialog.ListView().SetSelected(1);
+             ShowDialog(dialog);
          }},
         {L"update-checking",
          [] {

@@ -2,9 +2,14 @@
 // and selection, status panels, combo items; a timer fires its handler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "support/TestSupport.h"
 #include "ui/Dpi.h"
 #include "ui/ListView.h"
+#include "ui/Pictures.h"
 #include "ui/StatusBar.h"
 #include "ui/Timer.h"
 #include "ui/UiTestSupport.h"
@@ -98,6 +103,48 @@ TEST_F(ViewsTest, TimerRunsItsHandlerUntilDisabled) {
     int stopped = ticks;
     PumpMessages(100);
     EXPECT_EQ(ticks, stopped);
+}
+
+// A 32-bit bitmap one row high: the picture red then blue (opaque), or an
+// empty canvas.
+struct TRow {
+    TBitmapHandle Bitmap;
+    DWORD* Bits = nullptr;
+    explicit TRow(std::vector<DWORD> Pixels) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = static_cast<LONG>(Pixels.size());
+        info.bmiHeader.biHeight = -1;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        Bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        Bits = static_cast<DWORD*>(bits);
+        std::copy(Pixels.begin(), Pixels.end(), Bits);
+    }
+};
+
+TEST(PicturesTest, AMirroredCanvasPlacesPicturesButDoesNotMirrorThem) {
+    TRow picture({0xFFFF0000, 0xFF0000FF});
+    for (bool mirrored : {false, true}) {
+        TRow canvas({0, 0, 0, 0, 0, 0});
+        TMemoryDC dc(nullptr);
+        HGDIOBJ old = SelectObject(dc.Get(), canvas.Bitmap.Get());
+        if (mirrored)
+            SetLayout(dc.Get(), LAYOUT_RTL);
+        DrawPicture(dc.Get(), picture.Bitmap.Get(), {0, 0, 2, 1});
+        EXPECT_EQ(GetLayout(dc.Get()), mirrored ? LAYOUT_RTL : 0u) << "the layout is given back";
+        GdiFlush();
+        std::wstring seen; // one letter per canvas pixel, left to right on the screen
+        for (int x = 0; x < 6; ++x) {
+            DWORD c = canvas.Bits[x] & 0xFFFFFF;
+            seen += c == 0xFF0000 ? L'R' : c == 0x0000FF ? L'B' : L'.';
+        }
+        // Placed from the leading edge, the picture reads red then blue either way.
+        EXPECT_NE(seen.find(L"RB"), std::wstring::npos) << Narrow(seen);
+        EXPECT_EQ(seen.find(L'R') < 3, !mirrored) << Narrow(seen);
+        SelectObject(dc.Get(), old);
+    }
 }
 
 } // namespace
