@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
+#include <string_view>
 
 #include "base/Text.h"
 
@@ -137,13 +137,53 @@ private:
     std::string FLine;
 };
 
+// The blanks that separate fields: those of the C locale.
+bool IsFieldSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Lines of a text: each ends at "\n" or at the end of the text, which holds no further line.
+// No stream: the streams would bring the C++ library's whole locale machinery into the engine,
+// which every process of the program loads.
+class TLineReader {
+public:
+    explicit TLineReader(std::string_view Text) : FText(Text) {}
+    bool Next(std::string& Line) {
+        if (FPos >= FText.size())
+            return false;
+        size_t end = FText.find('\n', FPos);
+        FCut = end == std::string_view::npos;
+        if (FCut)
+            end = FText.size();
+        Line.assign(FText.substr(FPos, end - FPos));
+        FPos = FCut ? end : end + 1;
+        return true;
+    }
+    // The last line read had no line end.
+    bool Cut() const { return FCut; }
+
+private:
+    std::string_view FText;
+    size_t FPos = 0;
+    bool FCut = false;
+};
+
 class TFieldReader {
 public:
     explicit TFieldReader(const std::string& Line) {
-        std::istringstream in(Line);
-        std::string field;
-        while (in >> field)
-            FFields.push_back(field == "~" ? std::string() : field);
+        size_t pos = 0;
+        for (;;) {
+            while (pos < Line.size() && IsFieldSeparator(Line[pos]))
+                ++pos;
+            if (pos == Line.size())
+                break;
+            size_t end = pos;
+            while (end < Line.size() && !IsFieldSeparator(Line[end]))
+                ++end;
+            std::string field = Line.substr(pos, end - pos);
+            FFields.push_back(field == "~" ? std::string() : std::move(field));
+            pos = end;
+        }
     }
     const std::string& Keyword() { return Raw(); }
     const std::string& Raw() {
@@ -269,9 +309,9 @@ std::string SerialiseState(const TEngineState& S) {
 }
 
 bool ParseChangeCount(const std::string& Head, uint64_t& Count) {
-    std::istringstream in(Head);
+    TLineReader in(Head);
     std::string line;
-    if (!std::getline(in, line) || line != Header || !std::getline(in, line) || in.eof())
+    if (!in.Next(line) || line != Header || !in.Next(line) || in.Cut())
         return false;
     try {
         TFieldReader r(line);
@@ -286,12 +326,12 @@ bool ParseChangeCount(const std::string& Head, uint64_t& Count) {
 
 TEngineState ParseState(const std::string& Text) {
     TEngineState s;
-    std::istringstream in(Text);
+    TLineReader in(Text);
     std::string line;
-    if (!std::getline(in, line) || line != Header)
+    if (!in.Next(line) || line != Header)
         Corrupt();
     bool ended = false;
-    while (std::getline(in, line)) {
+    while (in.Next(line)) {
         if (line.empty())
             continue;
         TFieldReader r(line);

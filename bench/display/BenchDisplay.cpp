@@ -75,9 +75,10 @@ int wmain(int argc, wchar_t** argv) {
             TConfigState into{allow, local, icon, eject, readApps, readDisks, unreadable};
             LoadConfig(csSettings, file, into);
         });
-        std::printf("configuration with 26 disks and 50 applications, median of %d (ms): load %.3f, save %.3f, "
-                    "load plus save %.3f\n",
-                    runs, load, save, load + save);
+        std::printf(
+            "configuration with 26 disks and 50 applications, median of %d (ms): load %.3f, save %.3f, "
+            "load plus save %.3f\n",
+            runs, load, save, load + save);
         DeleteFileW(file.c_str());
     }
 
@@ -101,8 +102,14 @@ int wmain(int argc, wchar_t** argv) {
                 list->Remove(list->GetItem(0));
             AddDisks(*list);
         }
-        double display = MedianMs(runs, [&] { form.UpdateDisplay(); });
-        std::printf("UpdateDisplay with 26 disks, median of %d (ms): %.3f\n", runs, display);
+        double hidden = MedianMs(runs, [&] { form.UpdateDisplay(); });
+        // Shown, the list view also re-lays itself when painting resumes; the
+        // paint itself comes later from the message loop and is not part of
+        // the figure.
+        ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+        double shown = MedianMs(runs, [&] { form.UpdateDisplay(); });
+        std::printf("UpdateDisplay with 26 disks, median of %d (ms): window hidden %.3f, shown %.3f\n", runs,
+                    hidden, shown);
     }
     // The window saved its disks on the way out; the next run starts empty.
     if (!dataFile.empty())

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -57,20 +58,17 @@ void Close(HWND wnd, HANDLE process) {
     CloseHandle(process);
 }
 
-double StartToVisible(const std::wstring& exe, const wchar_t* className, int runs) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        double t0 = NowMs();
-        HANDLE process = Start(L"\"" + exe + L"\"");
-        if (!process)
-            return -1;
-        HWND wnd = WaitVisible(className, 30000);
-        double t1 = NowMs();
-        if (wnd)
-            times.push_back(t1 - t0);
-        Close(wnd, process);
-    }
-    return Median(times);
+// One start of a program until its window of this class is visible, in ms;
+// -1 when it does not come up.
+double StartToVisible(const std::wstring& exe, const wchar_t* className) {
+    double t0 = NowMs();
+    HANDLE process = Start(L"\"" + exe + L"\"");
+    if (!process)
+        return -1;
+    HWND wnd = WaitVisible(className, 30000);
+    double t1 = NowMs();
+    Close(wnd, process);
+    return wnd ? t1 - t0 : -1;
 }
 
 // The working set of a program idling with its window shown, in KiB.
@@ -125,11 +123,23 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring dir = Folder();
     std::wstring manager = dir + L"NorvaxaRamDisk.exe";
 
-    double minimal = StartToVisible(dir + L"MinimalWindow.exe", L"NvBenchMinimalWindow", runs);
-    double program = StartToVisible(manager, L"TNvMainGUIForm", runs);
+    // The two programs take turns, so that a change in the machine's load
+    // during the run weighs on both alike.
+    std::vector<double> minimalTimes, programTimes;
+    for (int i = 0; i < runs; ++i) {
+        for (auto [exe, className, times] :
+             {std::tuple{dir + L"MinimalWindow.exe", L"NvBenchMinimalWindow", &minimalTimes},
+              std::tuple{manager, L"TNvMainGUIForm", &programTimes}}) {
+            const double ms = StartToVisible(exe, className);
+            if (ms >= 0)
+                times->push_back(ms);
+        }
+    }
+    const double minimal = Median(minimalTimes), program = Median(programTimes);
     std::printf("start to visible window, median of %d (ms): minimal %.1f, manager %.1f, difference %.1f, "
                 "ratio %.2f\n",
-                runs, minimal, program, program - minimal, minimal > 0 && program > 0 ? program / minimal : -1.0);
+                runs, minimal, program, program - minimal,
+                minimal > 0 && program > 0 ? program / minimal : -1.0);
 
     // Idle working set: the manager beside the minimal program, with an empty
     // configuration and with 26 configured disks.
@@ -140,8 +150,9 @@ int wmain(int argc, wchar_t** argv) {
     WriteDataFileWith26Disks(dataFile);
     const double disksSet = IdleWorkingSetKiB(manager, L"TNvMainGUIForm");
     DeleteFileW(dataFile.c_str());
-    std::printf("idle working set (KiB): minimal %.0f, manager %.0f (+%.0f), manager with 26 disks %.0f (+%.0f)\n",
-                minimalSet, emptySet, emptySet - minimalSet, disksSet, disksSet - minimalSet);
+    std::printf(
+        "idle working set (KiB): minimal %.0f, manager %.0f (+%.0f), manager with 26 disks %.0f (+%.0f)\n",
+        minimalSet, emptySet, emptySet - minimalSet, disksSet, disksSet - minimalSet);
 
     // Hand-off: a running manager receives the second start's command line.
     // Bare starts and hand-offs alternate, so that a change in the machine's

@@ -82,30 +82,52 @@ TLanguage::TLanguage(TResourceSource source) : FResourceSource(std::move(source)
     LoadFromResource();
 }
 
-TLanguage::TSections TLanguage::Parse(const std::string& utf8) {
-    std::string_view bytes(utf8);
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        bytes.remove_prefix(3);
-    const std::wstring text = Utf8ToWide(bytes);
+namespace {
 
+bool IsBlankOrControlByte(char c) {
+    // The characters up to U+0020 are the bytes up to 0x20 in UTF-8, and no byte of a longer
+    // sequence is one of them: trimming and line ends work on the bytes as on the decoded text.
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+
+std::string_view TrimmedBytes(std::string_view text) {
+    size_t first = 0;
+    while (first < text.size() && IsBlankOrControlByte(text[first]))
+        ++first;
+    size_t last = text.size();
+    while (last > first && IsBlankOrControlByte(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+size_t TextStart(std::string_view utf8) {
+    return utf8.size() >= 3 && utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+}
+
+// Calls `line(start, end)` with the byte range of each line of utf8[from, to): CR LF is one line
+// end, a lone CR or LF is one too.
+template <typename F> void ForEachLine(std::string_view utf8, size_t from, size_t to, F&& line) {
+    size_t pos = from;
+    while (pos < to) {
+        size_t end = pos;
+        while (end < to && utf8[end] != '\r' && utf8[end] != '\n')
+            ++end;
+        line(pos, end);
+        pos = end;
+        if (pos < to)
+            pos += (utf8[pos] == '\r' && pos + 1 < to && utf8[pos + 1] == '\n') ? 2 : 1;
+    }
+}
+
+} // namespace
+
+TLanguage::TSections TLanguage::Parse(std::string_view utf8) {
     TSections sections;
     TSection* current = nullptr; // lines before the first section are ignored
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of(L"\r\n", pos);
-        if (end == std::wstring::npos)
-            end = text.size();
-        const std::wstring_view line = TrimmedView(std::wstring_view(text).substr(pos, end - pos));
-        pos = end;
-        if (pos < text.size()) {
-            // CR LF is one line end; a lone CR or LF is one too.
-            pos += (text[pos] == L'\r' && pos + 1 < text.size() && text[pos + 1] == L'\n') ? 2 : 1;
-        }
-
-        if (line.empty() || line.front() == L';')
-            continue;
-        if (line.size() >= 2 && line.front() == L'[' && line.back() == L']') {
-            const std::wstring name(TrimmedView(line.substr(1, line.size() - 2)));
+    ForEachLine(utf8, TextStart(utf8), utf8.size(), [&](size_t start, size_t end) {
+        const std::string_view line = TrimmedBytes(utf8.substr(start, end - start));
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            const std::wstring name = Utf8ToWide(TrimmedBytes(line.substr(1, line.size() - 2)));
             // A repeated header continues the section it names rather than adding a second
             // section that no lookup could reach.
             auto found = std::find_if(sections.begin(), sections.end(),
@@ -115,18 +137,31 @@ TLanguage::TSections TLanguage::Parse(const std::string& utf8) {
                 found = sections.end() - 1;
             }
             current = &*found;
-            continue;
+            current->Ranges.emplace_back(end, end);
+            return;
         }
-        if (!current)
-            continue;
-        const size_t eq = line.find(L'=');
-        if (eq == std::wstring_view::npos)
-            continue; // not an entry: nothing can look it up
-        // emplace keeps an existing key, so the first entry wins.
-        current->Items.emplace(std::wstring(TrimmedView(line.substr(0, eq))),
-                               std::wstring(TrimmedView(line.substr(eq + 1))));
-    }
+        if (current)
+            current->Ranges.back().second = end;
+    });
     return sections;
+}
+
+TLanguage::TItems TLanguage::DecodeItems(std::string_view utf8, const TSection& section) {
+    TItems items;
+    for (const auto& [from, to] : section.Ranges) {
+        ForEachLine(utf8, from, to, [&](size_t start, size_t end) {
+            const std::string_view line = TrimmedBytes(utf8.substr(start, end - start));
+            if (line.empty() || line.front() == ';')
+                return;
+            const size_t eq = line.find('=');
+            if (eq == std::string_view::npos)
+                return; // not an entry: nothing can look it up
+            // emplace keeps an existing key, so the first entry wins.
+            items.emplace(Utf8ToWide(TrimmedBytes(line.substr(0, eq))),
+                          Utf8ToWide(TrimmedBytes(line.substr(eq + 1))));
+        });
+    }
+    return items;
 }
 
 const TLanguage::TSection* TLanguage::FindSection(const TSections& sections, const std::wstring& name) {
@@ -137,6 +172,11 @@ const TLanguage::TSection* TLanguage::FindSection(const TSections& sections, con
         if (TFoldEqual()(s.Name, name))
             return &s;
     return nullptr;
+}
+
+TLanguage::TItems TLanguage::CurrentItemsIn(std::string_view utf8, const TSections& sections) const {
+    const TSection* current = FindSection(sections, FCurrLang);
+    return current ? DecodeItems(utf8, *current) : TItems();
 }
 
 namespace {
@@ -175,14 +215,13 @@ bool IsMostlyRightToLeft(std::wstring_view Text) {
     return rtl > ltr;
 }
 
-void TLanguage::SetCurrSection(size_t Index) {
-    FCurrSection = Index;
+void TLanguage::SetCurrItems(TItems items) {
+    FCurrItems = std::move(items);
     // The translations as a whole decide: Latin names such as "NTFS" or "RAM" inside an
     // Arabic text do not.
     std::wstring all;
-    if (Index != npos)
-        for (const auto& [key, value] : FSections[Index].Items)
-            all += value;
+    for (const auto& [key, value] : FCurrItems)
+        all += value;
     const bool rtl = IsMostlyRightToLeft(all);
     if (rtl != FRightToLeft) {
         FRightToLeft = rtl;
@@ -191,34 +230,46 @@ void TLanguage::SetCurrSection(size_t Index) {
     }
 }
 
-void TLanguage::FindCurrSection() {
-    const TSection* s = FindSection(FSections, FCurrLang);
-    SetCurrSection(s ? static_cast<size_t>(s - FSections.data()) : npos);
+void TLanguage::ReplaceText(std::string text) {
+    // Parsed and decoded before anything changes, so a failure leaves the store as it was.
+    TSections sections = Parse(text);
+    TItems items = CurrentItemsIn(text, sections);
+    FOwnedText = std::move(text);
+    FText = FOwnedText;
+    FSections = std::move(sections);
+    SetCurrItems(std::move(items));
 }
 
-void TLanguage::ReplaceSections(TSections sections) {
+void TLanguage::ReplaceText(std::string_view lasting) {
+    TSections sections = Parse(lasting);
+    TItems items = CurrentItemsIn(lasting, sections);
+    FOwnedText = std::string();
+    FText = lasting;
     FSections = std::move(sections);
-    FindCurrSection();
+    SetCurrItems(std::move(items));
 }
 
 void TLanguage::SetCurrLang(const std::wstring& Value) {
     if (Value == FCurrLang)
         return;
     const TSection* s = FindSection(FSections, Value);
-    if (!s || s->Items.empty())
+    TItems items = s ? DecodeItems(FText, *s) : TItems();
+    if (items.empty())
         throw ELanguageError(L"No such language: " + Value);
     FCurrLang = Value;
-    SetCurrSection(static_cast<size_t>(s - FSections.data()));
+    SetCurrItems(std::move(items));
 }
 
 void TLanguage::LoadFromText(const std::string& utf8) {
-    ReplaceSections(Parse(utf8));
+    ReplaceText(std::string(utf8));
 }
 
 void TLanguage::LoadFromResource() {
     // Read before touching the store, so a failing source leaves it as it was.
-    const std::string bytes = FResourceSource ? FResourceSource() : std::string();
-    LoadFromText(bytes);
+    if (FResourceView)
+        ReplaceText(FResourceView());
+    else
+        ReplaceText(FResourceSource ? FResourceSource() : std::string());
     FIsExternal = false;
 }
 
@@ -275,14 +326,19 @@ std::string ReadWholeFile(const std::wstring& fileName) {
 void TLanguage::LoadFromFile(const std::wstring& FileName) {
     // Everything is checked on a parsed copy first: a refused file must not replace the
     // embedded languages, or the language menu could no longer switch back to them.
-    TSections sections = Parse(ReadWholeFile(FileName));
+    std::string text = ReadWholeFile(FileName);
+    TSections sections = Parse(text);
     if (sections.size() != 1)
         throw ELanguageError(L"Language file must contain one section");
     const std::wstring name = sections.front().Name;
-    if (name != FCurrLang && (name.empty() || sections.front().Items.empty()))
+    TItems items = DecodeItems(text, sections.front());
+    if (name != FCurrLang && (name.empty() || items.empty()))
         throw ELanguageError(L"No such language: " + name);
     FCurrLang = name;
-    ReplaceSections(std::move(sections));
+    FOwnedText = std::move(text);
+    FText = FOwnedText;
+    FSections = std::move(sections);
+    SetCurrItems(std::move(items));
     FIsExternal = true;
 }
 
@@ -304,9 +360,6 @@ std::vector<std::wstring> TLanguage::GetLanguages() const {
 }
 
 std::wstring TLanguage::GetItemName(const std::wstring& ItemName) const {
-    if (FCurrSection == npos)
-        return ItemName;
-    const auto& items = FSections[FCurrSection].Items;
-    const auto found = items.find(ItemName);
-    return found == items.end() ? ItemName : found->second;
+    const auto found = FCurrItems.find(ItemName);
+    return found == FCurrItems.end() ? ItemName : found->second;
 }

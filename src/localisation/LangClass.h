@@ -29,13 +29,23 @@ class TLanguage {
 public:
     // Returns the bytes of the embedded language file.
     using TResourceSource = std::function<std::string()>;
+    // Returns the embedded file's bytes where they stay for the life of the store (the program's
+    // own resource), so the store reads them in place instead of keeping a copy.
+    using TResourceView = std::string_view (*)();
 
     // An empty store with no embedded file behind it.
     TLanguage() = default;
     // Fills the store from `source` at once; may raise like LoadFromResource.
     explicit TLanguage(TResourceSource source);
 
-    void SetResourceSource(TResourceSource source) { FResourceSource = std::move(source); }
+    void SetResourceSource(TResourceSource source) {
+        FResourceSource = std::move(source);
+        FResourceView = nullptr;
+    }
+    void SetResourceView(TResourceView source) {
+        FResourceView = source;
+        FResourceSource = nullptr;
+    }
 
     const std::wstring& CurrLang() const noexcept { return FCurrLang; }
     // Accepts the name of a section that has at least one entry, letter case ignored, and keeps
@@ -78,27 +88,38 @@ private:
     struct TFoldEqual {
         bool operator()(const std::wstring& a, const std::wstring& b) const noexcept;
     };
+    // Keyed case-insensitively; the first entry of a key wins.
+    using TItems = std::unordered_map<std::wstring, std::wstring, TFoldHash, TFoldEqual>;
+    // A section is only named and located when a file is read; its entries are decoded when it
+    // becomes the current language, so a start-up pays for one language of thirty.
     struct TSection {
         std::wstring Name;
-        // Keyed case-insensitively; the first entry of a key wins.
-        std::unordered_map<std::wstring, std::wstring, TFoldHash, TFoldEqual> Items;
+        // Byte ranges of the section's lines in the text; a repeated header adds one.
+        std::vector<std::pair<size_t, size_t>> Ranges;
     };
     using TSections = std::vector<TSection>;
 
-    static TSections Parse(const std::string& utf8);
+    static TSections Parse(std::string_view utf8);
+    static TItems DecodeItems(std::string_view utf8, const TSection& section);
     static const TSection* FindSection(const TSections& sections, const std::wstring& name);
-    void ReplaceSections(TSections sections);
-    void FindCurrSection();
-    void SetCurrSection(size_t Index);
+    // Make a file's text the store, keeping the current language's name: a copy the store
+    // keeps, or bytes that outlive it.
+    void ReplaceText(std::string text);
+    void ReplaceText(std::string_view lasting);
+    TItems CurrentItemsIn(std::string_view utf8, const TSections& sections) const;
+    // Makes `items` the current language's entries and settles the writing direction.
+    void SetCurrItems(TItems items);
 
     TResourceSource FResourceSource;
+    TResourceView FResourceView = nullptr;
+    // The whole file: FText views either FOwnedText or bytes that outlive the store.
+    std::string FOwnedText;
+    std::string_view FText;
     TSections FSections;
+    // The entries of FCurrLang's section (empty when it has none or does not exist).
+    TItems FCurrItems;
     std::wstring FCurrLang;
     bool FIsExternal = false;
-    // Index of FCurrLang's section (npos when absent), found once per change so that
-    // GetItemName does a single hash lookup.
-    static constexpr size_t npos = static_cast<size_t>(-1);
-    size_t FCurrSection = npos;
     bool FRightToLeft = false;
     std::function<void(bool)> FOnDirectionChange;
 };

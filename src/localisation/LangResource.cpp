@@ -7,7 +7,11 @@
 #include <exception>
 #include <mutex>
 
-std::string ReadLanguagesResource() {
+namespace {
+
+// The resource's bytes where the loader put them: they stay for the life of the process, so the
+// store reads them in place.
+std::string_view LanguagesResourceView() {
     // Resource handles belong to the module and are never freed, so no owner is needed here.
     const HMODULE module = GetModuleHandleW(nullptr);
     const HRSRC info = FindResourceW(module, L"LANGUAGES", MAKEINTRESOURCEW(10)); // RT_RCDATA
@@ -18,7 +22,13 @@ std::string ReadLanguagesResource() {
     const void* bytes = data ? LockResource(data) : nullptr;
     if (!bytes)
         throw ELanguageError(L"Resource LANGUAGES cannot be read");
-    return std::string(static_cast<const char*>(bytes), size);
+    return std::string_view(static_cast<const char*>(bytes), size);
+}
+
+} // namespace
+
+std::string ReadLanguagesResource() {
+    return std::string(LanguagesResourceView());
 }
 
 std::wstring DefaultLanguageName() {
@@ -32,7 +42,7 @@ TLanguage& Lang() {
     // answers every text in English instead of failing each lookup again.
     std::exception_ptr failure;
     std::call_once(loaded, [&] {
-        instance.SetResourceSource(&ReadLanguagesResource);
+        instance.SetResourceView(&LanguagesResourceView);
         // Windows lays out the windows it makes for us (message boxes, file dialogs) by the
         // process's default; our own forms read it when they are created.
         instance.SetOnDirectionChange(

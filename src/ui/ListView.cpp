@@ -4,11 +4,14 @@
 #include <iterator>
 #include <vector>
 
+#include "base/Handles.h"
 #include "ui/Dpi.h"
 
 namespace {
 // Room around a header's text at 96 dpi: its margins and the divider.
 constexpr int HeaderTextPadding = 16;
+// Room the list view leaves after a cell's text (and its image, in the first column).
+constexpr int LabelPadding = 12;
 } // namespace
 
 int TListView::AddColumn(const std::wstring& Header, int Width) const {
@@ -46,22 +49,44 @@ std::wstring TListView::ColumnHeader(int Column) const {
 }
 
 void TListView::AutoSizeColumns() const {
-    // The header's own measure stretches the last column over the rest of the
-    // list and, on some systems, ignores the header text of an empty list; so
-    // the wider of contents and header text is worked out here.
+    // The list view's own measure (LVSCW_AUTOSIZE) draws every row of a
+    // column to a device context and re-lays the header each time, and it
+    // stretches the last column over the rest of the list; measuring each
+    // text once on one context with the list's font costs a fraction of that.
+    // Each column gets the wider of its header and its contents, with the
+    // margins the list view itself adds.
     const int count = ColumnCount();
-    const bool empty = Count() == 0;
-    const int padding = Scale(HeaderTextPadding);
+    const int rows = Count();
+    TWindowDC dc(Handle());
+    if (!dc)
+        return;
+    TSelectObject font(dc.Get(), reinterpret_cast<HGDIOBJ>(Send(WM_GETFONT)));
+    auto textWidth = [&](const std::wstring& text) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    const int headerPadding = Scale(HeaderTextPadding);
+    const int labelPadding = Scale(LabelPadding);
+    int imageWidth = 0;
+    if (auto images = reinterpret_cast<HIMAGELIST>(Send(LVM_GETIMAGELIST, LVSIL_SMALL))) {
+        int cx = 0, cy = 0;
+        if (ImageList_GetIconSize(images, &cx, &cy))
+            imageWidth = cx;
+    }
     for (int i = 0; i < count; ++i) {
-        int contents = 0;
-        if (!empty) {
-            Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), LVSCW_AUTOSIZE);
-            contents = ColumnWidth(i);
+        int width = textWidth(ColumnHeader(i)) + headerPadding;
+        if (rows > 0) {
+            int contents = 0;
+            for (int row = 0; row < rows; ++row)
+                contents = std::max(contents, textWidth(ItemText(row, i)));
+            // The first column also shows the row's small image.
+            contents += labelPadding + (i == 0 ? imageWidth : 0);
+            width = std::max(width, contents);
         }
-        std::wstring header = ColumnHeader(i);
-        int headerWidth =
-            static_cast<int>(Send(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(header.c_str()))) + padding;
-        Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), std::max(contents, headerWidth));
+        // An unchanged width is left alone: setting it re-lays and repaints the header.
+        if (ColumnWidth(i) != width)
+            Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), width);
     }
 }
 

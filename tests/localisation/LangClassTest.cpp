@@ -243,6 +243,36 @@ TEST(LangStoreLoadTest, GetLanguagesSortsWithoutRegardToCaseAndMergesRepeatedHea
     EXPECT_EQ(lang.GetItemName(L"k2"), L"v2");
 }
 
+TEST(LangStoreLoadTest, ASectionReadWhenChosenAnswersAsTheWholeFileReads) {
+    // A section's entries are read only when it is chosen: the parts of a repeated header are read
+    // together, and damaged bytes next to the brackets, the "=" or a line end read as they do in
+    // the whole text.
+    TLanguage lang([] {
+        return std::string("[A]\nk=a1\n[B]\nk=b1\n\xC3=broken key\nv=\xE2\x82\r\n[a]\nk=a2\nk2=a3\n"
+                           "[\xC3]\nk=c1\n");
+    });
+    struct Case {
+        const wchar_t* Language;
+        const wchar_t* Key;
+        const wchar_t* Expected;
+    };
+    const Case cases[] = {
+        {L"A", L"k", L"a1"},
+        {L"B", L"k", L"b1"},
+        {L"B", L"\uFFFD", L"broken key"},
+        {L"B", L"v", L"\uFFFD"},
+        // Back to a section read before, now with the entries of its second header too.
+        {L"a", L"k", L"a1"},
+        {L"a", L"k2", L"a3"},
+        {L"\uFFFD", L"k", L"c1"},
+        {L"B", L"k2", L"k2"},
+    };
+    for (const Case& c : cases) {
+        lang.SetCurrLang(c.Language);
+        EXPECT_EQ(lang.GetItemName(c.Key), c.Expected) << Narrow(c.Language) << " / " << Narrow(c.Key);
+    }
+}
+
 TEST(LangStoreLoadTest, LoadFromResourceRestoresTheEmbeddedFileAndKeepsTheLanguage) {
     int reads = 0;
     TLanguage lang([&] {

@@ -156,6 +156,32 @@ TEST(EngineStateText, ChangeCountStandsRightBelowTheHeader) {
         EXPECT_FALSE(ParseChangeCount(head, count)) << head;
 }
 
+TEST(EngineStateText, FieldsPartAtAnyBlankAndOnlyALineFeedEndsALine) {
+    struct Case {
+        const char* Text;
+        bool Accepted;
+    };
+    const Case cases[] = {
+        {"ostra-state 1\n\tchanges \v7\f\r\n\nend", true},
+        {"ostra-state 1\r\nend\n", false},    // the header's CR belongs to its line
+        {"ostra-state 1\n \t\nend\n", false}, // blanks alone are no record
+    };
+    for (const Case& c : cases) {
+        bool accepted = true;
+        try {
+            EXPECT_EQ(ParseState(c.Text).ChangeCount, 7u) << c.Text;
+        } catch (const TEngineFailure&) {
+            accepted = false;
+        }
+        EXPECT_EQ(accepted, c.Accepted) << c.Text;
+    }
+    uint64_t count = 0;
+    EXPECT_TRUE(ParseChangeCount("ostra-state 1\nchanges\t9\r\nrest", count));
+    EXPECT_EQ(count, 9u);
+    // The count's line must end within the head, or the number may be cut.
+    EXPECT_FALSE(ParseChangeCount("ostra-state 1\nchanges 9", count));
+}
+
 TEST(EngineStateText, FaultsCountDownAndDisappear) {
     TEngineState s;
     s.Faults["OstraUnmount"] = {32, 2};
