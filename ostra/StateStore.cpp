@@ -122,8 +122,8 @@ bool ReadChangeCount(uint64_t& Count) {
     try {
         TStateLock lock;
         TFileHandle file(CreateFileW(StateFilePath().c_str(), GENERIC_READ,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) {
             const DWORD code = GetLastError();
             Count = 0;

@@ -65,7 +65,8 @@ bool AdjustImageListForDpi(HIMAGELIST List, int Dpi) {
         }
         TCellCopy cell;
         cell.Image.Reset(CreateCell(screen, newWidth, newHeight));
-        copied = cell.Image && DrawCell(List, i, dc, static_cast<HBITMAP>(cell.Image.Get()), x, y, ILD_NORMAL);
+        copied =
+            cell.Image && DrawCell(List, i, dc, static_cast<HBITMAP>(cell.Image.Get()), x, y, ILD_NORMAL);
         if (copied && info.hbmMask) {
             // Mask bits of 1 are transparent: the new margin starts all white.
             cell.Mask.Reset(CreateBitmap(newWidth, newHeight, 1, 1, nullptr));

@@ -47,7 +47,8 @@ TAdministratorCheck SetAdministratorCheck(TAdministratorCheck Check) {
 }
 
 TNvMainGUIForm::TNvMainGUIForm()
-    : FStartCommandLine(GetCommandLineW()), FIdleUpdate([this] { FActionList.UpdateAll(); }), FTimer(*this, 1, 1000, [this] { TimerTimer(); }) {}
+    : FStartCommandLine(GetCommandLineW()), FIdleUpdate([this] { FActionList.UpdateAll(); }),
+      FTimer(*this, 1, 1000, [this] { TimerTimer(); }) {}
 
 TNvMainGUIForm::~TNvMainGUIForm() {
     // The window goes while the members its destruction uses still exist.
@@ -165,9 +166,10 @@ void TNvMainGUIForm::OnShow(bool Showing) {
 
 void TNvMainGUIForm::FormShow() {
     if (FInitDone && !CanModify())
-        InfoBox(Lang().GetItemName(L"You are running this application as a regular user and you cannot change any "
-                                   L"settings. In order to control the application you should launch it as "
-                                   L"administrator."));
+        InfoBox(Lang().GetItemName(
+            L"You are running this application as a regular user and you cannot change any "
+            L"settings. In order to control the application you should launch it as "
+            L"administrator."));
     UpdateDisplay();
 }
 
@@ -179,8 +181,9 @@ bool TNvMainGUIForm::FormClose() {
     if (FQuitting)
         return true;
     if (FShowTrayWarning && FShowIcon) {
-        InfoBox(Lang().GetItemName(L"The application will remain running in the system tray. In order to quit it "
-                                   L"choose 'Quit' from the popup menu."));
+        InfoBox(
+            Lang().GetItemName(L"The application will remain running in the system tray. In order to quit it "
+                               L"choose 'Quit' from the popup menu."));
         FShowTrayWarning = false;
     }
     ShowWindow(Handle(), SW_HIDE);
@@ -195,11 +198,12 @@ void TNvMainGUIForm::QuitApplication() {
 void TNvMainGUIForm::ActionExitApplicationExecute() {
     int count = FUserVolumeList ? FUserVolumeList->GetDismountableCount() : 0;
     if (count > 0) {
-        std::wstring text = FormatText(Lang().GetItemName(L"There are %d logon-time RAM disks mounted. If you quit "
-                                                          L"the application now, they will be immediately "
-                                                          L"dismounted."),
-                                       {count}) +
-                            L"\r\n\r\n" + Lang().GetItemName(L"Please confirm dismounting all these RAM disks.");
+        std::wstring text =
+            FormatText(Lang().GetItemName(L"There are %d logon-time RAM disks mounted. If you quit "
+                                          L"the application now, they will be immediately "
+                                          L"dismounted."),
+                       {count}) +
+            L"\r\n\r\n" + Lang().GetItemName(L"Please confirm dismounting all these RAM disks.");
         if (!ConfirmBox(text, MB_ICONWARNING))
             return;
     }
@@ -271,8 +275,8 @@ void TNvMainGUIForm::WaitForRemoval(uint64_t VolumeHandle) {
         DWORD elapsed = GetTickCount() - start;
         if (elapsed > FRemovalTimeoutMs)
             return;
-        MsgWaitForMultipleObjectsEx(0, nullptr, std::min<DWORD>(100, FRemovalTimeoutMs - elapsed + 1), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(0, nullptr, std::min<DWORD>(100, FRemovalTimeoutMs - elapsed + 1),
+                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }
 

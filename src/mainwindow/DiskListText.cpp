@@ -61,7 +61,8 @@ std::wstring MountedCountText(int Count) {
 }
 
 std::wstring FreeMemoryText(uint64_t FreeBytes) {
-    return FormatText(Lang().GetItemName(L"%u MB memory free"), {static_cast<unsigned long long>(FreeBytes / BytesPerMB)});
+    return FormatText(Lang().GetItemName(L"%u MB memory free"),
+                      {static_cast<unsigned long long>(FreeBytes / BytesPerMB)});
 }
 
 std::wstring TrayHintText(const std::wstring& Caption, const std::wstring& Version,
@@ -71,6 +72,6 @@ std::wstring TrayHintText(const std::wstring& Caption, const std::wstring& Versi
 
 std::wstring TrayDiskCaption(const TUserVolume& Disk) {
     return FormatText(L"%s: [%u " + Lang().GetItemName(L"MB") + L" %s] %s",
-                      {Disk.Letter(), static_cast<unsigned long long>(Disk.SizeForUI()), Disk.FileSystemAsStr(),
-                       Disk.ImageFile()});
+                      {Disk.Letter(), static_cast<unsigned long long>(Disk.SizeForUI()),
+                       Disk.FileSystemAsStr(), Disk.ImageFile()});
 }

@@ -14,9 +14,9 @@
 void TNvMainGUIForm::SetTrayIconVisible(bool Visible) {
     if (!FTrayIcon) {
         FTrayIcon = std::make_unique<TTrayIcon>(Handle());
-        FTrayPicture.Reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TRAY),
-                                                         IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                         GetSystemMetrics(SM_CYSMICON), 0)));
+        FTrayPicture.Reset(
+            static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TRAY), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
         if (!FTrayPicture)
             FTrayPicture.Reset(static_cast<HICON>(
                 LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON), IMAGE_ICON,

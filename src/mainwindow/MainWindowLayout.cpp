@@ -74,7 +74,8 @@ const TActionDef ActionDefs[] = {
 };
 
 // Tool bar buttons left to right; 0 is a separator 8 wide.
-const int ToolBarButtons[] = {aiBootAdd, aiDelete, aiRefresh, 0, aiMount, aiUnmount, aiSaveToImage, 0, aiUserManual};
+const int ToolBarButtons[] = {aiBootAdd, aiDelete,      aiRefresh, 0,           aiMount,
+                              aiUnmount, aiSaveToImage, 0,         aiUserManual};
 
 // Menus as tables: a top entry's caption and its items; 0 is a separator.
 struct TMenuDef {
@@ -84,7 +85,8 @@ struct TMenuDef {
 const TMenuDef MainMenuDefs[] = {
     {L"&File", {aiExportAllDisks, aiImportDisks}},
     {L"&Disk",
-     {aiAdd, aiBootAdd, aiDelete, aiRefresh, 0, aiMount, aiUnmount, 0, aiMountAll, aiUnmountAll, 0, aiProperties}},
+     {aiAdd, aiBootAdd, aiDelete, aiRefresh, 0, aiMount, aiUnmount, 0, aiMountAll, aiUnmountAll, 0,
+      aiProperties}},
     {L"&Image", {aiCreateImage, aiMountImage, aiUnmountImage}},
     {L"&Tools", {aiApps, aiSettings, aiSetTempFolder}},
     // The language submenu stands between the separator and Load Language.
@@ -100,8 +102,8 @@ const int SmallImageSize = 16;
 // when the resource is missing.
 TImageListHandle LoadImageStrip(int ResourceId, int CellSize) {
     TImageListHandle list(ImageList_Create(CellSize, CellSize, ILC_COLOR32, 8, 4));
-    TBitmapHandle strip(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ResourceId),
-                                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    TBitmapHandle strip(static_cast<HBITMAP>(LoadImageW(
+        GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ResourceId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (list && strip)
         ImageList_Add(list.Get(), strip.Get(), nullptr);
     return list;
@@ -111,7 +113,8 @@ TImageListHandle LoadImageStrip(int ResourceId, int CellSize) {
 // which menus show with its alpha channel.
 TBitmapHandle MenuBitmapOf(HIMAGELIST List, int Index) {
     int cx = 0, cy = 0;
-    if (!List || Index < 0 || Index >= ImageList_GetImageCount(List) || !ImageList_GetIconSize(List, &cx, &cy))
+    if (!List || Index < 0 || Index >= ImageList_GetImageCount(List) ||
+        !ImageList_GetIconSize(List, &cx, &cy))
         return {};
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -343,10 +346,12 @@ void TNvMainGUIForm::CreateMenus() {
     trayImage(trayHelp, aiUserManual, tiHelp);
     tray.SetImageAt(TrayRamDiskPosition,
                     FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiRamDisk)).Get());
-    tray.SetImageAt(TrayHelpPosition, FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiHelp)).Get());
+    tray.SetImageAt(TrayHelpPosition,
+                    FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiHelp)).Get());
     // The per-disk items are rebuilt at every popup; their pictures are made once.
     FTrayMountedBitmap = FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiMounted)).Get();
-    FTrayUnmountedBitmap = FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiUnmounted)).Get();
+    FTrayUnmountedBitmap =
+        FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiUnmounted)).Get();
 
     FActionList.BindMenu(menuBar);
     FActionList.BindMenu(FListMenu.Get());
@@ -399,7 +404,8 @@ void TNvMainGUIForm::ShowListContextMenu(const TContextMenuArgs& Args) {
 }
 
 void TNvMainGUIForm::ActionAboutExecute() {
-    TAboutForm about(GetExeVersion(), [](HWND Owner, const std::wstring& Address) { OpenDocument(Owner, Address); });
+    TAboutForm about(GetExeVersion(),
+                     [](HWND Owner, const std::wstring& Address) { OpenDocument(Owner, Address); });
     about.Execute(Handle());
 }
 

@@ -22,7 +22,8 @@ inline std::vector<std::wstring> FilesIn(const std::wstring& Folder) {
 }
 
 // Writes half of what it is given, then reports a full disk.
-inline BOOL WINAPI WriteHalfThenDiskFull(HANDLE File, LPCVOID Data, DWORD Size, LPDWORD Written, LPOVERLAPPED) {
+inline BOOL WINAPI WriteHalfThenDiskFull(HANDLE File, LPCVOID Data, DWORD Size, LPDWORD Written,
+                                         LPOVERLAPPED) {
     WriteFile(File, Data, Size / 2, Written, nullptr);
     SetLastError(ERROR_DISK_FULL);
     return FALSE;

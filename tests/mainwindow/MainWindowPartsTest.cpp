@@ -43,13 +43,14 @@ TEST_P(DiskFlagStringTest, LettersInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DiskFlagStringTest,
-    testing::Values(TFlagCase{"none", true, false, false, false, false, false, false, 0, L""},
-                    TFlagCase{"wipe_removable_save_numa", true, true, true, true, false, false, true, 1, L"WRPN1"},
-                    TFlagCase{"all", true, true, true, true, true, true, true, 12, L"WRPCHN12"},
-                    // A boot disk never wipes, whatever it was told.
-                    TFlagCase{"boot_never_w", false, true, true, false, false, true, false, 0, L"RH"},
-                    // The node shows only when the disk is bound to one.
-                    TFlagCase{"node_without_binding", true, false, false, false, false, false, false, 3, L""}),
+    testing::Values(
+        TFlagCase{"none", true, false, false, false, false, false, false, 0, L""},
+        TFlagCase{"wipe_removable_save_numa", true, true, true, true, false, false, true, 1, L"WRPN1"},
+        TFlagCase{"all", true, true, true, true, true, true, true, 12, L"WRPCHN12"},
+        // A boot disk never wipes, whatever it was told.
+        TFlagCase{"boot_never_w", false, true, true, false, false, true, false, 0, L"RH"},
+        // The node shows only when the disk is bound to one.
+        TFlagCase{"node_without_binding", true, false, false, false, false, false, false, 3, L""}),
     [](const testing::TestParamInfo<TFlagCase>& info) { return std::string(info.param.Name); });
 
 TEST(DiskCellTextTest, LetterSizeAndGroup) {

@@ -188,8 +188,9 @@ TEST_F(MainWindowTest, QuitAsksWithTheCountAndCancelKeepsEverything) {
     form.ExecuteAction(aiExitApplication);
     ASSERT_EQ(TestPrompt().Calls().size(), 1u);
     const auto& ask = TestPrompt().Calls()[0];
-    EXPECT_EQ(ask.Text, L"There are 2 logon-time RAM disks mounted. If you quit the application now, they will be "
-                        L"immediately dismounted.\r\n\r\nPlease confirm dismounting all these RAM disks.");
+    EXPECT_EQ(ask.Text,
+              L"There are 2 logon-time RAM disks mounted. If you quit the application now, they will be "
+              L"immediately dismounted.\r\n\r\nPlease confirm dismounting all these RAM disks.");
     EXPECT_EQ(ask.Flags, static_cast<UINT>(MB_OKCANCEL | MB_ICONWARNING));
     EXPECT_FALSE(form.Quitting());
     EXPECT_TRUE(IsWindow(form.Handle()));
@@ -242,7 +243,8 @@ TEST_F(MainWindowTest, RegularUserIsToldOnEveryShowingAndWritesNoConfiguration) 
     }
 
     form.QuitApplication();
-    HANDLE file = CreateFileW(FDataFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(FDataFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     char buffer[4096];
     DWORD read = 0;
@@ -254,8 +256,8 @@ TEST_F(MainWindowTest, RegularUserIsToldOnEveryShowingAndWritesNoConfiguration) 
 TEST_F(MainWindowTest, UnreadableSettingsAndConfigurationAreShownAndStartUpGoesOn) {
     // A value of the wrong kind makes the registry unreadable.
     DWORD number = 1;
-    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"TempBackup", REG_DWORD, &number,
-                    sizeof(number));
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"TempBackup", REG_DWORD,
+                    &number, sizeof(number));
     WriteTextFile(FDataFile, Head + "<ramdisk><config><trayicon>maybe</trayicon></config></ramdisk>\n");
     TNvMainGUIForm& form = Create();
     EXPECT_TRUE(form.InitDone());
@@ -284,8 +286,8 @@ TEST_F(MainWindowTest, WaitForRemovalEndsOnTheNoticeAndConsumesOneEntry) {
 }
 
 TEST_F(MainWindowTest, StoredLanguageTranslatesMenusAndTheList) {
-    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"Language", REG_SZ, L"German",
-                    sizeof(L"German"));
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", L"Language", REG_SZ,
+                    L"German", sizeof(L"German"));
     TNvMainGUIForm& form = Create();
     ASSERT_EQ(Lang().CurrLang(), L"German");
     TMenu menu(GetMenu(form.Handle()));
