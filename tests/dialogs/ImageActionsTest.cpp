@@ -67,12 +67,6 @@ struct ImageActionsTest : DialogTest {
         creator.SetFileSystem(fsFAT);
         creator.CreateImage();
     }
-    std::vector<std::wstring> PromptTexts() const {
-        std::vector<std::wstring> texts;
-        for (const auto& call : TestPrompt().Calls())
-            texts.push_back(call.Text);
-        return texts;
-    }
 
     std::wstring FDataFile;
     std::unique_ptr<TNvMainGUIForm> Form;

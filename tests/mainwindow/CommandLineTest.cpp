@@ -30,43 +30,12 @@ std::string Config(const std::string& Disks, const std::string& Options = {}) {
            Disks + "</mount></ramdisk>\n";
 }
 
-std::string ReadFileText(const std::wstring& Path) {
-    std::string text;
-    HANDLE file =
-        CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
-        text.append(buffer, read);
-    CloseHandle(file);
-    return text;
-}
-
 bool Contains(const std::string& Text, const std::string& Part) {
     return Text.find(Part) != std::string::npos;
 }
 
 bool IsRegularUser() {
     return false;
-}
-
-// The engine's line for the volume on Letter ("HANDLE LETTER SIZE ..."), or "".
-std::string EngineLine(char Letter) {
-    std::string list;
-    OstraCtl(L"list", &list);
-    size_t at = 0;
-    while (at < list.size()) {
-        size_t end = list.find('\n', at);
-        std::string line = list.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (line.size() > 18 && line[17] == Letter && line[18] == ' ')
-            return line;
-        if (end == std::string::npos)
-            break;
-        at = end + 1;
-    }
-    return {};
 }
 
 // The letters the engine has boot registrations for, in its order.
@@ -156,13 +125,6 @@ protected:
         for (const auto& disk : *Form->UserVolumeList())
             letters += static_cast<char>(disk->Letter());
         return letters;
-    }
-
-    std::vector<std::wstring> PromptTexts() const {
-        std::vector<std::wstring> texts;
-        for (const auto& call : TestPrompt().Calls())
-            texts.push_back(call.Text);
-        return texts;
     }
 
     std::wstring FDataFile;

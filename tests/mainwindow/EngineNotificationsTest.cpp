@@ -51,12 +51,6 @@ std::wstring VolumeFolder(char Letter) {
     return Utf8ToWide(out);
 }
 
-std::string ReadFileText(const std::wstring& Path) {
-    std::string bytes;
-    ReadFileBytes(Path, bytes);
-    return bytes;
-}
-
 bool FileExists(const std::wstring& Path) {
     return GetFileAttributesW(Path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -104,13 +98,6 @@ protected:
         ASSERT_EQ(OstraCtl(L"eject " + std::wstring(1, static_cast<wchar_t>(Letter))), 0);
         // The stand-in posts within about 50 ms; a dismount it starts waits for its own notice.
         PumpMessages(400);
-    }
-
-    std::vector<std::wstring> PromptTexts() const {
-        std::vector<std::wstring> texts;
-        for (const auto& call : TestPrompt().Calls())
-            texts.push_back(call.Text);
-        return texts;
     }
 
     std::wstring FDataFile;

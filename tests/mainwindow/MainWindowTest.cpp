@@ -85,13 +85,6 @@ protected:
         return enabled;
     }
 
-    std::vector<std::wstring> PromptTexts() const {
-        std::vector<std::wstring> texts;
-        for (const auto& call : TestPrompt().Calls())
-            texts.push_back(call.Text);
-        return texts;
-    }
-
     std::wstring FDataFile;
     std::unique_ptr<TNvMainGUIForm> Form;
 };

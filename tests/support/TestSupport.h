@@ -61,6 +61,9 @@ private:
 // The prompt every test program installs before any test runs.
 TRecordingPrompt& TestPrompt();
 
+// The texts of every box the test prompt has been asked to show, in order.
+std::vector<std::wstring> PromptTexts();
+
 // Folder of the build's programs (NorvaxaRamDisk.exe, ostra.dll, ostractl.exe), with trailing "\".
 std::wstring BinDir();
 
@@ -77,6 +80,9 @@ private:
 };
 
 void WriteTextFile(const std::wstring& Path, const std::string& Content);
+
+// A file's bytes as they are; empty when it cannot be read.
+std::string ReadFileText(const std::wstring& Path);
 
 // A started child process.
 struct TChildProcess {
@@ -97,6 +103,9 @@ int RunAndCapture(const std::wstring& CommandLine, std::string& Output, DWORD Ti
 // Runs the stand-in engine's controller ostractl.exe with Arguments: its exit
 // code, and what it printed in *Output.
 int OstraCtl(const std::wstring& Arguments, std::string* Output = nullptr);
+
+// The engine's line for the volume on Letter ("HANDLE LETTER SIZE ..."), or "".
+std::string EngineLine(char Letter);
 
 // Processes pending messages of this thread for about Ms milliseconds.
 void PumpMessages(DWORD Ms);
