@@ -30,6 +30,7 @@ void TNvMainGUIForm::UpdateDisplay() {
     if (status) {
         status.SetPanelText(0, mounted);
         status.SetPanelText(1, memory);
+        status.FitPanels({Scale(150), Scale(150), Scale(50)}, Scale(12));
     }
 }
 

@@ -12,6 +12,10 @@ public:
 
     // Panel widths left to right, in pixels; the last panel is as wide as given too.
     void SetPanels(std::initializer_list<int> Widths) const;
+    // Widens each panel whose text plus Inset (the frame and margins the bar
+    // draws around it) is longer than its width; a panel never gets narrower
+    // than given. Translations differ in length.
+    void FitPanels(std::initializer_list<int> MinWidths, int Inset) const;
     int PanelCount() const { return static_cast<int>(Send(SB_GETPARTS)); }
     void SetPanelText(int Panel, const std::wstring& Text) const {
         Send(SB_SETTEXTW, static_cast<WPARAM>(Panel), reinterpret_cast<LPARAM>(Text.c_str()));

@@ -85,6 +85,22 @@ TEST_F(ViewsTest, StatusPanelsAndComboItems) {
     EXPECT_EQ(status.PanelText(1), L"1024 MB memory free");
     EXPECT_EQ(status.PanelText(2), L"");
 
+    // A text longer than its panel widens that panel only; a short one keeps the given width.
+    auto edges = [&] {
+        int right[3] = {};
+        status.Send(SB_GETPARTS, 3, reinterpret_cast<LPARAM>(right));
+        return std::vector<int>(right, right + 3);
+    };
+    status.FitPanels({150, 150, 50}, 12);
+    EXPECT_EQ(edges(), (std::vector<int>{150, 300, 350}));
+    status.SetPanelText(
+        0, L"Montierte RAM-Datentr\u00e4ger insgesamt: 2, davon beim Anmelden eingeh\u00e4ngt: 2");
+    status.FitPanels({150, 150, 50}, 12);
+    std::vector<int> widened = edges();
+    EXPECT_GT(widened[0], 150);
+    EXPECT_EQ(widened[1] - widened[0], 150);
+    EXPECT_EQ(widened[2] - widened[1], 50);
+
     TComboBox combo = form.Item<TComboBox>(ComboId);
     for (const wchar_t* fs : {L"RAW", L"FAT", L"FAT32", L"NTFS"})
         combo.AddItem(fs);
