@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "BenchClock.h"
+#include "NoPrompt.h"
 #include <commctrl.h>
 
 #include <algorithm>
@@ -36,22 +37,6 @@ void __stdcall TimedCallback(uint64_t VolumeHandle, uint32_t Event) {
 OSTRA_BOOL __stdcall TimedInitialize(OSTRA_EVENT_CALLBACK) {
     return RealEngineApi().OstraInitialize(&TimedCallback);
 }
-
-// A box would stop the run: its text goes to the error output instead.
-class TNoPrompt : public IPrompt {
-public:
-    int ShowMessageBox(HWND, const std::wstring& Text, const std::wstring&, UINT) override {
-        std::fwprintf(stderr, L"box: %ls\n", Text.c_str());
-        return IDCANCEL;
-    }
-    void MessageWithCheckBox(HWND, const std::wstring& Text, const std::wstring&, UINT, const std::wstring&,
-                             bool& Checked) override {
-        std::fwprintf(stderr, L"box: %ls\n", Text.c_str());
-        Checked = false;
-    }
-    bool OpenFileDialog(HWND, const TFileDialogSpec&, std::wstring&) override { return false; }
-    bool SaveFileDialog(HWND, const TFileDialogSpec&, std::wstring&) override { return false; }
-};
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "NoPrompt.h"
 #include "app/AtomicFile.h"
 #include "app/ConfigFile.h"
 #include "app/MainGUI.h"
@@ -27,22 +28,6 @@
 #include "ui/Prompt.h"
 
 namespace {
-
-// A box would stop the run: its text goes to the error output instead.
-class TNoPrompt : public IPrompt {
-public:
-    int ShowMessageBox(HWND, const std::wstring& Text, const std::wstring&, UINT) override {
-        std::fwprintf(stderr, L"box: %ls\n", Text.c_str());
-        return IDCANCEL;
-    }
-    void MessageWithCheckBox(HWND, const std::wstring& Text, const std::wstring&, UINT, const std::wstring&,
-                             bool& Checked) override {
-        std::fwprintf(stderr, L"box: %ls\n", Text.c_str());
-        Checked = false;
-    }
-    bool OpenFileDialog(HWND, const TFileDialogSpec&, std::wstring&) override { return false; }
-    bool SaveFileDialog(HWND, const TFileDialogSpec&, std::wstring&) override { return false; }
-};
 
 std::wstring TempFolder() {
     wchar_t temp[MAX_PATH];
