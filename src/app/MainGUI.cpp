@@ -166,10 +166,7 @@ void TNvMainGUIForm::OnShow(bool Showing) {
 
 void TNvMainGUIForm::FormShow() {
     if (FInitDone && !CanModify())
-        InfoBox(Lang().GetItemName(
-            L"You are running this application as a regular user and you cannot change any "
-            L"settings. In order to control the application you should launch it as "
-            L"administrator."));
+        InfoBox(RegularUserText());
     UpdateDisplay();
 }
 

@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "engine/Format.h"
 #include "localisation/LangClass.h"
+#include "mainwindow/MessageBoxes.h"
 #include "model/Volumes.h"
 
 namespace {
@@ -44,10 +45,7 @@ bool TNvMainGUIForm::ProcessCommandLine(const std::wstring& CommandLine) {
         // The same rule as the window's, without the need for a completed
         // start-up: a refused command line runs nothing at all.
         if (HasModifyingCommand(words) && !MayModifyFromCommandLine())
-            throw ECmdLineError(
-                Tr(L"You are running this application as a regular user and you cannot change any "
-                   L"settings. In order to control the application you should launch it as "
-                   L"administrator."));
+            throw ECmdLineError(RegularUserText());
         for (const std::wstring& word : words) {
             std::wstring value;
             if (MatchValueSwitch(L"import", word, value))

@@ -4,6 +4,12 @@
 #include "localisation/LangClass.h"
 #include "ui/Prompt.h"
 
+std::wstring RegularUserText() {
+    return Lang().GetItemName(L"You are running this application as a regular user and you cannot change any "
+                              L"settings. In order to control the application you should launch it as "
+                              L"administrator.");
+}
+
 int ProductMessageBox(HWND Owner, const std::wstring& Text, UINT Flags) {
     return Prompt().ShowMessageBox(Owner, Text, ProductName, Flags);
 }

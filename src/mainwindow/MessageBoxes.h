@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <string>
 
+// The translated notice that a regular user cannot change anything.
+std::wstring RegularUserText();
+
 int ProductMessageBox(HWND Owner, const std::wstring& Text, UINT Flags);
 void ErrorBox(HWND Owner, const std::wstring& Text);
 void WarningBox(HWND Owner, const std::wstring& Text);
