@@ -547,6 +547,8 @@ namespace {
 TEST_F(DiskActionsTest, TrayIconComesBackWhenTheShellRestarts) {
     TNvMainGUIForm& form = Create(Config(""));
     ASSERT_TRUE(form.TrayIcon().Visible());
+    // The icon reaches the shell from a thread of its own.
+    form.TrayIcon().WaitForShell();
     // A restarted shell knows no icons.
     NOTIFYICONDATAW gone{};
     gone.cbSize = sizeof(gone);
