@@ -216,10 +216,14 @@ void TListView::ResumeRedraw() const {
     // Wine repaints them there and then, each time, changed or not (a few
     // milliseconds a bar). With the window's own drawing flag off meanwhile
     // (what DefWindowProc's WM_SETREDRAW switches) that paint is skipped, and
-    // the invalidation below brings it with the rest.
-    DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
+    // the invalidation below brings it with the rest. A list that is hidden
+    // itself stays hidden.
+    const bool visible = (Style() & WS_VISIBLE) != 0;
+    if (visible)
+        DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
     SetRedraw(true);
-    DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
+    if (visible)
+        DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 

@@ -210,6 +210,17 @@ TEST_F(ListViewRowsTest, ARefreshLeavesToPaintOnlyTheItemsThatChanged) {
     EXPECT_LE(dirty.bottom, item.bottom);
 }
 
+TEST_F(ListViewRowsTest, ResumingPaintingKeepsTheListAsVisibleAsItWas) {
+    ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+    for (bool visible : {true, false}) {
+        List().SetVisible(visible);
+        List().SetRedraw(false);
+        List().ResumeRedraw();
+        EXPECT_EQ((List().Style() & WS_VISIBLE) != 0, visible);
+        EXPECT_EQ(List().Visible(), visible);
+    }
+}
+
 TEST_F(ViewsTest, StatusPanelsAndComboItems) {
     TStatusBar status = form.Item<TStatusBar>(StatusId);
     status.SetPanels({150, 150, 50});
