@@ -23,6 +23,10 @@ void MainWindowFixture::TearDown() {
 TNvMainGUIForm& MainWindowFixture::Create(const std::string& Configuration, bool Show,
                                           const std::wstring& StartLine) {
     WriteTextFile(FDataFile, Configuration);
+    return CreateFromDataFile(Show, StartLine);
+}
+
+TNvMainGUIForm& MainWindowFixture::CreateFromDataFile(bool Show, const std::wstring& StartLine) {
     Form = std::make_unique<TNvMainGUIForm>();
     Form->SetQuitOnDestroy(false);
     // Long enough for the stand-in's removal notices on a busy machine.

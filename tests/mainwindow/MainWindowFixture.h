@@ -20,6 +20,9 @@ protected:
     // shown when Show is set. StartLine is the window's own command line.
     TNvMainGUIForm& Create(const std::string& Configuration, bool Show = false,
                            const std::wstring& StartLine = L"NorvaxaRamDisk.exe");
+    // Creates the window from the data file as the test left it.
+    TNvMainGUIForm& CreateFromDataFile(bool Show = false,
+                                       const std::wstring& StartLine = L"NorvaxaRamDisk.exe");
 
     TUserVolume& Disk(int Index) { return *Form->UserVolumeList()->GetItem(Index); }
 

@@ -15,6 +15,7 @@
 #include "localisation/LangClass.h"
 #include "mainwindow/MainCommands.h"
 #include "model/Volumes.h"
+#include "MainWindowFixture.h"
 #include "support/TestSupport.h"
 #include "ui/ListView.h"
 #include "ui/Menu.h"
@@ -50,32 +51,14 @@ bool IsRegularUser() {
     return false;
 }
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public MainWindowFixture {
 protected:
-    void SetUp() override {
-        TestPrompt().Clear();
-        DeleteSettingsKey();
-        std::string out;
-        RunAndCapture(L"\"" + BinDir() + L"ostractl.exe\" reset", out);
-        FDataFile = GetDataFilePath();
-        DeleteFileW(FDataFile.c_str());
-    }
     void TearDown() override {
-        Form.reset();
-        SetAdministratorCheck(nullptr);
-        DeleteFileW(FDataFile.c_str());
-        DeleteSettingsKey();
+        MainWindowFixture::TearDown();
         Lang().SetCurrLang(L"English");
-        TestPrompt().Clear();
     }
 
-    TNvMainGUIForm& Create(bool Show = false) {
-        Form = std::make_unique<TNvMainGUIForm>();
-        Form->SetQuitOnDestroy(false);
-        Form->SetRemovalTimeoutForTests(5000);
-        Form->Create(Show);
-        return *Form;
-    }
+    TNvMainGUIForm& Create(bool Show = false) { return CreateFromDataFile(Show); }
 
     std::set<int> EnabledActions() {
         Form->ActionList().UpdateAll();
@@ -85,9 +68,6 @@ protected:
                 enabled.insert(action->Id);
         return enabled;
     }
-
-    std::wstring FDataFile;
-    std::unique_ptr<TNvMainGUIForm> Form;
 };
 
 TEST_F(MainWindowTest, FailedEngineStartLeavesOnlyTheSixActions) {
