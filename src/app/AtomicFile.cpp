@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "engine/Common.h"
 #include "base/Exception.h"
@@ -55,6 +57,23 @@ void RemoveStaleNewFiles(const std::wstring& Path) {
             DeleteFileW((folder + name).c_str());
     } while (FindNextFileW(search, &found));
     FindClose(search);
+}
+
+// Leftovers come only from processes killed part-way, which is rare, and the
+// folder scan costs about as much as the write itself; so each path is
+// scanned once per process, after its first successful save.
+void RemoveStaleNewFilesOnce(const std::wstring& Path) {
+    static std::mutex lock;
+    static std::vector<std::wstring> scanned;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (const std::wstring& done : scanned)
+            if (CompareStringOrdinal(done.c_str(), static_cast<int>(done.size()), Path.c_str(),
+                                     static_cast<int>(Path.size()), TRUE) == CSTR_EQUAL)
+                return;
+        scanned.push_back(Path);
+    }
+    RemoveStaleNewFiles(Path);
 }
 
 } // namespace
@@ -129,7 +148,23 @@ void ReplaceFileContents(const std::wstring& Path, const std::string& Bytes) {
         DeleteFileW(newPath.c_str());
         RaiseFileError(L"Cannot write file", Path, code);
     }
-    RemoveStaleNewFiles(Path);
+    RemoveStaleNewFilesOnce(Path);
+}
+
+bool UpdateFileContents(const std::wstring& Path, const std::string& Bytes) {
+    std::string current;
+    bool same = false;
+    try {
+        same = ReadFileBytes(Path, current) && current == Bytes;
+    } catch (const Exception&) {
+        // A file that cannot be read is replaced, as it would be without the comparison.
+    }
+    if (!same) {
+        ReplaceFileContents(Path, Bytes);
+        return true;
+    }
+    RemoveStaleNewFilesOnce(Path);
+    return false;
 }
 
 std::wstring KeepFileAside(const std::wstring& Path, const std::wstring& Tag) {

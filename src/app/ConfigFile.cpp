@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <memory>
+#include <mutex>
 
 #include "app/AtomicFile.h"
 #include "base/Exception.h"
@@ -185,8 +186,25 @@ bool ReadDiskFile(const std::wstring& FileName, bool LocalLinks,
     return true;
 }
 
+namespace {
+
+// The document this process saved last, with its bytes. A save of the same
+// document skips the XML writer, and then writes only when the file no longer
+// holds those bytes; a save of another document writes without comparing.
+struct TLastSave {
+    std::wstring FileName;
+    std::unique_ptr<TXmlElement> Root;
+    std::string Bytes;
+};
+
+std::mutex SaveLock;
+TLastSave LastSave;
+
+} // namespace
+
 void SaveConfig(TConfigSections Sections, const std::wstring& FileName, TConfigState& State) {
-    TXmlElement root(L"ramdisk");
+    auto document = std::make_unique<TXmlElement>(L"ramdisk");
+    TXmlElement& root = *document;
     if (Sections.Contains(csSettings)) {
         TXmlElement& config = root.AddChild(L"config");
         AddBool(config, L"useraccess", State.AllowNonAdminModify);
@@ -217,7 +235,13 @@ void SaveConfig(TConfigSections Sections, const std::wstring& FileName, TConfigS
         for (const std::wstring& app : State.AutoStartingApps)
             autorun.AddChild(L"filename", app);
     }
-    std::string bytes = WriteXmlDocument(root);
+    // Saves come from one thread; the lock only keeps the record whole.
+    std::lock_guard<std::mutex> guard(SaveLock);
+    const bool sameFile = LastSave.Root && SamePath(LastSave.FileName, FileName);
+    const bool sameDocument = sameFile && *LastSave.Root == root;
+    std::string bytes = sameDocument ? std::move(LastSave.Bytes) : WriteXmlDocument(root);
+    // The record goes now: after a failure it must not claim what the file holds.
+    LastSave = TLastSave();
 
     for (auto it = State.UnreadableFiles.begin(); it != State.UnreadableFiles.end(); ++it) {
         if (!SamePath(*it, FileName))
@@ -227,7 +251,11 @@ void SaveConfig(TConfigSections Sections, const std::wstring& FileName, TConfigS
         State.UnreadableFiles.erase(it);
         break;
     }
-    ReplaceFileContents(FileName, bytes);
+    if (sameFile && !sameDocument)
+        ReplaceFileContents(FileName, bytes);
+    else
+        UpdateFileContents(FileName, bytes);
+    LastSave = TLastSave{FileName, std::move(document), std::move(bytes)};
 }
 
 std::wstring DataFileIn(const std::wstring& CommonAppData) {
