@@ -188,12 +188,30 @@ bool ReadDiskFile(const std::wstring& FileName, bool LocalLinks,
 
 namespace {
 
+// The tree as one string, each element its name, its text and its children
+// followed by an end mark, every string led by its length: two trees give
+// the same string only when they are the same. Far smaller than the tree.
+void AppendLength(std::wstring& Out, size_t Length) {
+    Out += static_cast<wchar_t>(Length & 0xFFFF);
+    Out += static_cast<wchar_t>((Length >> 16) & 0xFFFF);
+}
+
+void Flatten(const TXmlElement& Element, std::wstring& Out) {
+    AppendLength(Out, Element.Name().size());
+    Out += Element.Name();
+    AppendLength(Out, Element.Text().size());
+    Out += Element.Text();
+    for (const auto& child : Element.Children())
+        Flatten(*child, Out);
+    AppendLength(Out, 0xFFFFFFFF); // no name is that long
+}
+
 // The document this process saved last, with its bytes. A save of the same
 // document skips the XML writer, and then writes only when the file no longer
 // holds those bytes; a save of another document writes without comparing.
 struct TLastSave {
     std::wstring FileName;
-    std::unique_ptr<TXmlElement> Root;
+    std::wstring Document; // flattened
     std::string Bytes;
 };
 
@@ -203,8 +221,7 @@ TLastSave LastSave;
 } // namespace
 
 void SaveConfig(TConfigSections Sections, const std::wstring& FileName, TConfigState& State) {
-    auto document = std::make_unique<TXmlElement>(L"ramdisk");
-    TXmlElement& root = *document;
+    TXmlElement root(L"ramdisk");
     if (Sections.Contains(csSettings)) {
         TXmlElement& config = root.AddChild(L"config");
         AddBool(config, L"useraccess", State.AllowNonAdminModify);
@@ -237,8 +254,10 @@ void SaveConfig(TConfigSections Sections, const std::wstring& FileName, TConfigS
     }
     // Saves come from one thread; the lock only keeps the record whole.
     std::lock_guard<std::mutex> guard(SaveLock);
-    const bool sameFile = LastSave.Root && SamePath(LastSave.FileName, FileName);
-    const bool sameDocument = sameFile && *LastSave.Root == root;
+    std::wstring document;
+    Flatten(root, document);
+    const bool sameFile = !LastSave.FileName.empty() && SamePath(LastSave.FileName, FileName);
+    const bool sameDocument = sameFile && LastSave.Document == document;
     std::string bytes = sameDocument ? std::move(LastSave.Bytes) : WriteXmlDocument(root);
     // The record goes now: after a failure it must not claim what the file holds.
     LastSave = TLastSave();

@@ -423,15 +423,6 @@ private:
 
 } // namespace
 
-bool TXmlElement::operator==(const TXmlElement& Other) const {
-    if (FName != Other.FName || FText != Other.FText || FChildren.size() != Other.FChildren.size())
-        return false;
-    for (size_t i = 0; i < FChildren.size(); ++i)
-        if (!(*FChildren[i] == *Other.FChildren[i]))
-            return false;
-    return true;
-}
-
 std::string WriteXmlDocument(const TXmlElement& Root) {
     const TXmlLite& lib = XmlLite();
 

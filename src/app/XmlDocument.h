@@ -33,9 +33,6 @@ public:
     const TXmlElement* FindChild(std::wstring_view Name) const;
     const std::vector<std::unique_ptr<TXmlElement>>& Children() const noexcept { return FChildren; }
 
-    // The same name, text and children, in the same order, all the way down.
-    bool operator==(const TXmlElement& Other) const;
-
 private:
     std::wstring FName;
     std::wstring FText;
