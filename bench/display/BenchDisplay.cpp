@@ -2,7 +2,9 @@
 // one UpdateDisplay of 26 disks (the engine's one call answered at once, so
 // the figure is the window's own work) with nothing changed, hidden and
 // shown, and after one text changed or one disk came or went; and one load
-// plus one save of a configuration with 26 disks and 50 applications.
+// plus one save of a configuration with 26 disks and 50 applications. A save
+// that changes nothing only reads and compares the file, so both kinds of
+// save are shown.
 #include <windows.h>
 
 #include "BenchClock.h"
@@ -72,17 +74,21 @@ int wmain(int argc, wchar_t** argv) {
         AddDisks(disks);
         std::vector<std::wstring> unreadable;
         TConfigState state{allow, local, icon, eject, apps, disks, unreadable};
-        double save = MedianMs(runs, [&] { SaveConfig(csSettings, file, state); });
+        double saveSame = MedianMs(runs, [&] { SaveConfig(csSettings, file, state); });
+        // Each of these writes the file: one setting flips every time.
+        double saveChanged = MedianMs(runs, [&] {
+            icon = !icon;
+            SaveConfig(csSettings, file, state);
+        });
         double load = MedianMs(runs, [&] {
             TAutoStartingApps readApps;
             TUserVolumeList readDisks;
             TConfigState into{allow, local, icon, eject, readApps, readDisks, unreadable};
             LoadConfig(csSettings, file, into);
         });
-        std::printf(
-            "configuration with 26 disks and 50 applications, median of %d (ms): load %.3f, save %.3f, "
-            "load plus save %.3f\n",
-            runs, load, save, load + save);
+        std::printf("configuration with 26 disks and 50 applications, median of %d (ms): load %.3f, save "
+                    "unchanged %.3f, save changed %.3f; load plus save %.3f unchanged, %.3f changed\n",
+                    runs, load, saveSame, saveChanged, load + saveSame, load + saveChanged);
         DeleteFileW(file.c_str());
     }
 
