@@ -64,8 +64,18 @@ prepare_prefix() {
 
 # Opens one gallery window and crops its rectangle from the screen. What the
 # gallery reports on its error output (why a window could not be set up) is
-# shown with the window's name.
+# shown with the window's name. Now and then a gallery ends at once with no
+# word of its own (Wine did not start it); such a window gets one more try.
 shoot_gallery() {
+  local errors="$OUT/.errors"
+  if ! shoot_gallery_once "$@" && [ ! -s "$errors" ]; then
+    echo "  trying $1 ($2) once more" >&2
+    shoot_gallery_once "$@" || true
+  fi
+}
+
+# Returns non-zero when no picture was taken.
+shoot_gallery_once() {
   local window="$1" language="$2" locale="$3" file="$4"
   local rect="$OUT/.rect" errors="$OUT/.errors"
   rm -f "$rect" "$errors"
@@ -96,9 +106,13 @@ shoot_gallery() {
   elif [ "$status" -ne 0 ]; then
     echo "gallery failed after the picture: $window ($language), exit code $status" >&2
   fi
+  # The shell that starts Wine warns of locales this machine lacks: not the
+  # gallery's error.
+  sed -i '/setlocale: LC_ALL: cannot change locale/d' "$errors"
   if [ "$status" -ne 0 ] || [ -z "$shot" ]; then
     sed 's/^/  /' "$errors" >&2
   fi
+  [ -n "$shot" ]
 }
 
 shoot_main_window() {
