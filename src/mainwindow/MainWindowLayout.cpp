@@ -273,7 +273,8 @@ void TNvMainGUIForm::CreateActions() {
 void TNvMainGUIForm::CreateControls() {
     const TControlSpec controls[] = {
         {TControlKind::ckToolBar, MainToolBarId, 0, 0, 0, 0, L"", CCS_NODIVIDER},
-        {TControlKind::ckListView, MainListViewId, 0, 0, 10, 10, L"", LVS_SINGLESEL},
+        // The window owns the status pictures: the list leaves them alone when it goes.
+        {TControlKind::ckListView, MainListViewId, 0, 0, 10, 10, L"", LVS_SINGLESEL | LVS_SHAREIMAGELISTS},
         {TControlKind::ckStatusBar, StatusBarId, 0, 0, 0, 0},
     };
     AddControls(controls);
