@@ -106,11 +106,9 @@ std::wstring TempFile(const wchar_t* Name) {
     return std::wstring(dir) + Name;
 }
 
-// The engine's image volumes: none, or two on R: and S:. The engine is
-// fresh (see wWinMain), so both letters are free.
-void SetImageVolumes(bool Two) {
-    if (!Two)
-        return;
+// Two image volumes, on R: and S:. The engine is fresh (see wWinMain), so
+// both letters are free.
+void MountTwoImages() {
     const std::pair<const wchar_t*, wchar_t> images[] = {{L"Projects.img", L'R'}, {L"Build cache.img", L'S'}};
     uint64_t size = 64;
     for (auto [name, letter] : images) {
@@ -481,7 +479,7 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
          }},
         {L"unmountimage-filled",
          [] {
-             SetImageVolumes(true);
+             MountTwoImages();
              TUnmountImageForm dialog;
              dialog.Create(nullptr);
              dialog.ListView().SetSelected(0);
@@ -490,7 +488,7 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
         {L"unmountimage-failed",
          [] {
              // R: has open files: the dismount fails and the force question comes up.
-             SetImageVolumes(true);
+             MountTwoImages();
              RunOstraCtl(L"busy R on");
              TUnmountImageForm dialog;
              dialog.Create(nullptr);
