@@ -62,27 +62,57 @@ prepare_prefix() {
     /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
 }
 
-# Opens one gallery window and crops its rectangle from the screen.
+# Opens one gallery window and crops its rectangle from the screen. What the
+# gallery reports on its error output (why a window could not be set up) is
+# shown with the window's name. Now and then a gallery ends at once with no
+# word of its own (Wine did not start it); such a window gets one more try.
 shoot_gallery() {
+  local errors="$OUT/.errors"
+  if ! shoot_gallery_once "$@" && [ ! -s "$errors" ]; then
+    echo "  trying $1 ($2) once more" >&2
+    shoot_gallery_once "$@" || true
+  fi
+}
+
+# Returns non-zero when no picture was taken.
+shoot_gallery_once() {
   local window="$1" language="$2" locale="$3" file="$4"
-  local rect="$OUT/.rect"
-  rm -f "$rect"
+  local rect="$OUT/.rect" errors="$OUT/.errors"
+  rm -f "$rect" "$errors"
   (cd "$OUT" && LANG="$locale" LC_ALL="$locale" "$BUILD/wine-run.sh" "$BUILD/bin/NorvaxaGallery.exe" \
-    "$window" "$language" .rect >/dev/null 2>&1) &
+    "$window" "$language" .rect >/dev/null 2>"$errors") &
   local pid=$!
   for _ in $(seq 1 100); do
     [ -s "$rect" ] && break
+    # A gallery that ended early will write no rectangle.
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  if [ -s "$rect" ]; then
+  local shot=
+  if [ -s "$rect" ] && kill -0 "$pid" 2>/dev/null; then
     read -r x y w h <"$rect"
     sleep 0.3
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$file"
     echo "written: $file"
-  else
-    echo "no window: $window ($language)" >&2
+    shot=1
   fi
-  wait "$pid" || true
+  local status=0
+  wait "$pid" || status=$?
+  if [ -z "$shot" ] && [ -s "$rect" ]; then
+    # The rectangle came just as the gallery ended.
+    echo "no window: $window ($language): the gallery ended before the picture was taken" >&2
+  elif [ -z "$shot" ]; then
+    echo "no window: $window ($language), gallery exit code $status" >&2
+  elif [ "$status" -ne 0 ]; then
+    echo "gallery failed after the picture: $window ($language), exit code $status" >&2
+  fi
+  # The shell that starts Wine warns of locales this machine lacks: not the
+  # gallery's error.
+  sed -i '/setlocale: LC_ALL: cannot change locale/d' "$errors"
+  if [ "$status" -ne 0 ] || [ -z "$shot" ]; then
+    sed 's/^/  /' "$errors" >&2
+  fi
+  [ -n "$shot" ]
 }
 
 shoot_main_window() {

@@ -210,6 +210,7 @@ protected:
 private:
     // Start-up and end, in the order the life cycle runs them.
     void CreateImageLists();
+    void SetToolBarPicturesRightToLeft(bool RightToLeft);
     void CreateControls();
     void CreateMenus();
     void CreateActions();
@@ -372,6 +373,8 @@ private:
     TAcceleratorHandle FAccelerators;
     TImageListHandle FToolBarImageList;
     TImageListHandle FToolBarDisabledImageList;
+    // Whether the tool bar's pictures are flipped for a mirrored bar.
+    bool FToolBarPicturesMirrored = false;
     TImageListHandle FCommonImageList;
     TImageListHandle FTrayMenuImageList;
     TImageListHandle FViewStatusImageList;

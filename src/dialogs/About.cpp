@@ -3,6 +3,7 @@
 #include "dialogs/ProductInfo.h"
 #include "localisation/LangClass.h"
 #include "res/resource.h"
+#include "ui/Direction.h"
 #include "ui/LinkLabel.h"
 #include "ui/Pictures.h"
 
@@ -29,6 +30,14 @@ std::wstring Substitute(std::wstring Pattern, const std::wstring& Value) {
 }
 
 } // namespace
+
+// Beside right-to-left words, the version's digits would be reordered with
+// them ("64 1.0.0 ...-bit"): each left-to-right part is embedded as a unit.
+std::wstring TAboutForm::LeftToRight(const std::wstring& Text) const {
+    if (!IsMirrored(Handle()))
+        return Text;
+    return L"\u202A" + Text + L"\u202C";
+}
 
 TAboutForm::TAboutForm(std::wstring Version, TDocumentOpener Opener)
     : FVersion(std::move(Version)), FOpener(std::move(Opener)) {}
@@ -58,8 +67,8 @@ void TAboutForm::FormCreate() {
     product.SetFont(FProductFont.Get());
     product.SetText(ProductTitle);
     Item<TLabel>(VerInfoLabelId)
-        .SetText(Substitute(Lang().GetItemName(L"Version %s"), FVersion) + L" 64-bit\r\n" +
-                 L"\u00A9 2026 Norvaxa. All rights reserved.");
+        .SetText(Substitute(Lang().GetItemName(L"Version %s"), LeftToRight(FVersion)) + L" " +
+                 LeftToRight(L"64-bit") + L"\r\n" + L"\u00A9 2026 Norvaxa. All rights reserved.");
     TLinkLabel web = Item<TLinkLabel>(WebSiteLabelId);
     web.SetText(Lang().GetItemName(L"Web-site"));
     web.FitToText();

@@ -32,6 +32,7 @@ protected:
 
 private:
     void FormCreate();
+    std::wstring LeftToRight(const std::wstring& Text) const;
 
     std::wstring FVersion;
     TDocumentOpener FOpener;

@@ -16,7 +16,8 @@ using enum TControlKind;
 using U = TUnmountImageForm;
 const TControlSpec Controls[] = {
     {ckLabel, U::InfoLabelId, 52, 20, 352, 13, L"Currently mounted images", SS_NOPREFIX},
-    {ckListView, U::ListViewId, 10, 52, 394, 184, L"", LVS_OWNERDATA | LVS_SINGLESEL},
+    // The dialog owns the row pictures: the list leaves them alone when it goes.
+    {ckListView, U::ListViewId, 10, 52, 394, 184, L"", LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHAREIMAGELISTS},
 };
 constexpr RECT LogoRect{10, 10, 42, 42};
 constexpr int FrameX = 404 - 167;

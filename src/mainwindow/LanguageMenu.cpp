@@ -122,4 +122,6 @@ void TNvMainGUIForm::TranslateMainWindow() {
     // Windows and Wine alike, at the cost of some flicker.
     list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, rtl ? 0 : LVS_EX_DOUBLEBUFFER);
     MirrorWindow(Handle(), rtl);
+    if (FToolBar && IsMirrored(FToolBar) != FToolBarPicturesMirrored)
+        SetToolBarPicturesRightToLeft(IsMirrored(FToolBar));
 }

@@ -17,6 +17,8 @@
 #include "ui/ToolBar.h"
 #include "update/UpdateCheck.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace {
@@ -98,14 +100,30 @@ const int ListMenuItems[] = {aiBrowseVolume, aiDelete, 0, aiMount, aiUnmount, ai
 const int ToolBarImageSize = 32;
 const int SmallImageSize = 16;
 
+// Flips each square picture of a 32-bit strip from left to right.
+void MirrorCells(HBITMAP Strip, int CellSize) {
+    DIBSECTION dib{};
+    if (GetObjectW(Strip, sizeof(dib), &dib) != sizeof(dib) || dib.dsBm.bmBitsPixel != 32 || !dib.dsBm.bmBits)
+        return;
+    GdiFlush();
+    auto* bits = static_cast<uint32_t*>(dib.dsBm.bmBits);
+    const int stride = dib.dsBm.bmWidthBytes / 4;
+    for (int y = 0; y < dib.dsBm.bmHeight; ++y)
+        for (int cell = 0; cell + CellSize <= dib.dsBm.bmWidth; cell += CellSize)
+            std::reverse(bits + y * stride + cell, bits + y * stride + cell + CellSize);
+}
+
 // A strip of square pictures from the program's resources; an empty list
-// when the resource is missing.
-TImageListHandle LoadImageStrip(int ResourceId, int CellSize) {
+// when the resource is missing. Mirrored: each picture flipped left to right.
+TImageListHandle LoadImageStrip(int ResourceId, int CellSize, bool Mirrored = false) {
     TImageListHandle list(ImageList_Create(CellSize, CellSize, ILC_COLOR32, 8, 4));
     TBitmapHandle strip(static_cast<HBITMAP>(LoadImageW(
         GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ResourceId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-    if (list && strip)
+    if (list && strip) {
+        if (Mirrored)
+            MirrorCells(strip.Get(), CellSize);
         ImageList_Add(list.Get(), strip.Get(), nullptr);
+    }
     return list;
 }
 
@@ -135,6 +153,22 @@ TBitmapHandle MenuBitmapOf(HIMAGELIST List, int Index) {
 }
 
 } // namespace
+
+// A mirrored tool bar draws its pictures mirrored as well (the question mark
+// of the help book would read backwards); pictures flipped beforehand come
+// out the right way round.
+void TNvMainGUIForm::SetToolBarPicturesRightToLeft(bool RightToLeft) {
+    TImageListHandle normal = LoadImageStrip(IDB_TOOLBAR, ToolBarImageSize, RightToLeft);
+    TImageListHandle disabled = LoadImageStrip(IDB_TOOLBAR_DISABLED, ToolBarImageSize, RightToLeft);
+    // The bar lets go of the old lists before they are destroyed.
+    if (FToolBar)
+        TToolBar(FToolBar).SetImageLists(normal.Get(), disabled.Get());
+    FToolBarImageList = std::move(normal);
+    FToolBarDisabledImageList = std::move(disabled);
+    FToolBarPicturesMirrored = RightToLeft;
+    if (FToolBar)
+        InvalidateRect(FToolBar, nullptr, TRUE);
+}
 
 void TNvMainGUIForm::CreateImageLists() {
     FToolBarImageList = LoadImageStrip(IDB_TOOLBAR, ToolBarImageSize);
@@ -224,7 +258,8 @@ void TNvMainGUIForm::CreateActions() {
 void TNvMainGUIForm::CreateControls() {
     const TControlSpec controls[] = {
         {TControlKind::ckToolBar, MainToolBarId, 0, 0, 0, 0, L"", CCS_NODIVIDER},
-        {TControlKind::ckListView, MainListViewId, 0, 0, 10, 10, L"", LVS_SINGLESEL},
+        // The window owns the status pictures: the list leaves them alone when it goes.
+        {TControlKind::ckListView, MainListViewId, 0, 0, 10, 10, L"", LVS_SINGLESEL | LVS_SHAREIMAGELISTS},
         {TControlKind::ckStatusBar, StatusBarId, 0, 0, 0, 0},
     };
     AddControls(controls);

@@ -67,6 +67,17 @@ TEST_F(UnmountImageTest, ListsImageVolumesOnlyWithLetterSizeAndFile) {
     EXPECT_EQ(list.ColumnHeader(2), L"Image File");
 }
 
+// The dialog owns the row pictures and frees them itself: the list, which
+// goes first, must leave them alone, or they would be freed twice.
+TEST_F(UnmountImageTest, TheRowPicturesOutliveTheList) {
+    TUnmountImageForm form;
+    form.Create(nullptr);
+    auto pictures = reinterpret_cast<HIMAGELIST>(form.ListView().Send(LVM_GETIMAGELIST, LVSIL_SMALL));
+    ASSERT_NE(pictures, nullptr);
+    DestroyWindow(form.ListView().Handle());
+    EXPECT_GT(ImageList_GetImageCount(pictures), 0);
+}
+
 TEST_F(UnmountImageTest, EmptyListOkCloses) {
     TUnmountImageForm form;
     form.Create(nullptr);

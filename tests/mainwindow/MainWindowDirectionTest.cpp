@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/ConfigFile.h"
 #include "app/MainGUI.h"
@@ -71,6 +74,39 @@ protected:
         return all && MenuIsRightToLeft(Form->TrayMenu());
     }
 
+    // The tool bar's pictures as it draws them, each over white, row by row.
+    std::vector<std::vector<uint32_t>> ToolBarPictures() const {
+        auto list = reinterpret_cast<HIMAGELIST>(SendMessageW(Form->ToolBarHandle(), TB_GETIMAGELIST, 0, 0));
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(list, &cx, &cy);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        std::vector<std::vector<uint32_t>> pictures;
+        for (int i = 0; i < ImageList_GetImageCount(list); ++i) {
+            RECT all{0, 0, cx, cy};
+            FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            ImageList_Draw(list, i, dc, 0, 0, ILD_NORMAL);
+            GdiFlush();
+            pictures.emplace_back(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + cx * cy);
+        }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        return pictures;
+    }
+    // Pictures are square.
+    static std::vector<std::vector<uint32_t>> Flipped(std::vector<std::vector<uint32_t>> Pictures) {
+        for (auto& picture : Pictures)
+            for (size_t row = 0, width = static_cast<size_t>(std::lround(std::sqrt(picture.size())));
+                 row + width <= picture.size(); row += width)
+                std::reverse(picture.begin() + row, picture.begin() + row + width);
+        return Pictures;
+    }
+
     std::unique_ptr<TNvMainGUIForm> Form;
 };
 
@@ -82,10 +118,15 @@ TEST_F(MainWindowDirectionTest, ArabicTurnsTheOpenWindowAroundAndEnglishBack) {
     };
     ASSERT_FALSE(IsMirrored(Form->Handle()));
     EXPECT_TRUE(doubleBuffered());
+    const auto pictures = ToolBarPictures();
+    ASSERT_TRUE(Flipped(pictures) != pictures) << "every tool bar picture is symmetric";
 
     Choose(L"Arabic");
     for (HWND w : Windows())
         EXPECT_TRUE(IsMirrored(w)) << TWindow(w).Id();
+    // The mirrored bar flips its pictures as it draws them: it holds them flipped,
+    // so the help book's question mark reads the right way round.
+    EXPECT_TRUE(ToolBarPictures() == Flipped(pictures)) << "the bar holds its pictures unflipped";
     // Counted from the leading edge, nothing moved.
     const RECT mirroredPlace = TWindow(Form->ListViewHandle()).RectInParent();
     EXPECT_TRUE(EqualRect(&mirroredPlace, &listPlace));
@@ -103,6 +144,7 @@ TEST_F(MainWindowDirectionTest, ArabicTurnsTheOpenWindowAroundAndEnglishBack) {
     Choose(L"English");
     for (HWND w : Windows())
         EXPECT_FALSE(IsMirrored(w)) << TWindow(w).Id();
+    EXPECT_TRUE(ToolBarPictures() == pictures) << "the bar still holds its pictures flipped";
     const RECT backPlace = TWindow(Form->ListViewHandle()).RectInParent();
     EXPECT_TRUE(EqualRect(&backPlace, &listPlace));
     Form->BuildTrayDiskMenu();

@@ -114,6 +114,17 @@ TEST_F(MainWindowTest, StartUpMountsLogonDisksAndFillsTheView) {
     EXPECT_NE(hint.find(L"\r\n1 RAM disks mounted\r\n"), std::wstring::npos);
 }
 
+// The window owns the status pictures and frees them itself: the list, which
+// goes first, must leave them alone, or they would be freed twice.
+TEST_F(MainWindowTest, TheStatusPicturesOutliveTheList) {
+    TNvMainGUIForm& form = Create();
+    auto pictures =
+        reinterpret_cast<HIMAGELIST>(SendMessageW(form.ListViewHandle(), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    ASSERT_NE(pictures, nullptr);
+    DestroyWindow(form.ListViewHandle());
+    EXPECT_GT(ImageList_GetImageCount(pictures), 0);
+}
+
 TEST_F(MainWindowTest, SixtiethTickDropsTheSelection) {
     WriteTextFile(FDataFile, Config("", DiskItem('R', 16, false)));
     TNvMainGUIForm& form = Create();

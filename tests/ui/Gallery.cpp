@@ -20,6 +20,7 @@
 #include "app/MainGUI.h"
 #include "app/RegistryUtil.h"
 #include "app/StartUp.h"
+#include "base/Text.h"
 #include "dialogs/About.h"
 #include "dialogs/AddDisk.h"
 #include "dialogs/AddDiskMoreSettings.h"
@@ -35,7 +36,6 @@
 #include "model/Volumes.h"
 #include "localisation/LangClass.h"
 #include "mainwindow/MainCommands.h"
-#include "model/Volumes.h"
 #include "ui/Form.h"
 #include "ui/ListView.h"
 #include "ui/MessageLoop.h"
@@ -106,13 +106,9 @@ std::wstring TempFile(const wchar_t* Name) {
     return std::wstring(dir) + Name;
 }
 
-// The engine's image volumes: none, or two on R: and S:.
-void SetImageVolumes(bool Two) {
-    TOpenVolumeList volumes(etFile);
-    for (int i = 0; i < volumes.Count(); ++i)
-        volumes[i]->Dismount(true);
-    if (!Two)
-        return;
+// Two image volumes, on R: and S:. The engine is fresh (see wWinMain), so
+// both letters are free.
+void MountTwoImages() {
     const std::pair<const wchar_t*, wchar_t> images[] = {{L"Projects.img", L'R'}, {L"Build cache.img", L'S'}};
     uint64_t size = 64;
     for (auto [name, letter] : images) {
@@ -131,21 +127,26 @@ void SetImageVolumes(bool Two) {
     }
 }
 
+// Runs ostractl, which sits beside this program, and waits for it.
 void RunOstraCtl(const std::wstring& Arguments) {
     wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring exe(path);
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring exe(path, length);
     exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"ostractl.exe";
     std::wstring cmd = L"\"" + exe + L"\" " + Arguments;
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
-                       &pi)) {
-        WaitForSingleObject(pi.hProcess, 10000);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-    }
+    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+                        &pi))
+        throw Exception(L"Cannot start " + exe + L" (error " + std::to_wstring(GetLastError()) + L")");
+    DWORD exitCode = 1;
+    if (WaitForSingleObject(pi.hProcess, 10000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(pi.hProcess, &exitCode);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    if (exitCode != 0)
+        throw Exception(L"ostractl " + Arguments + L" failed (exit code " + std::to_wstring(exitCode) + L")");
 }
 
 void SelectFileSystem(TCreateImageForm& Dialog, int Index) {
@@ -250,23 +251,6 @@ public:
     }
 };
 
-// A fresh engine: ostractl beside this program resets it.
-void ResetEngine() {
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring ostractl = std::wstring(path, length);
-    ostractl = L"\"" + ostractl.substr(0, ostractl.find_last_of(L'\\') + 1) + L"ostractl.exe\" reset";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (CreateProcessW(nullptr, ostractl.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                       &startup, &process)) {
-        WaitForSingleObject(process.hProcess, 10000);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-}
-
 // The real main window over a fresh configuration: none, or disks of both kinds.
 void ShowMainWindow(bool WithDisks) {
     const std::wstring language = Lang().CurrLang();
@@ -276,7 +260,6 @@ void ShowMainWindow(bool WithDisks) {
                     L"False", sizeof(L"False"));
     const std::wstring dataFile = GetDataFilePath();
     DeleteFileW(dataFile.c_str());
-    ResetEngine();
     TUserVolumeList engineSide;
     if (WithDisks) {
         const char* config =
@@ -317,7 +300,6 @@ std::unique_ptr<TNvMainGUIForm> MainWindowWithTwoDisks(bool Show) {
                     L"Language", REG_SZ, language.c_str(),
                     static_cast<DWORD>((language.size() + 1) * sizeof(wchar_t)));
     DeleteFileW(GetDataFilePath().c_str());
-    ResetEngine();
     auto form = std::make_unique<TNvMainGUIForm>();
     form->SetQuitOnDestroy(false);
     form->SetStartCommandLine(L"NorvaxaRamDisk.exe");
@@ -335,16 +317,8 @@ std::unique_ptr<TNvMainGUIForm> MainWindowWithTwoDisks(bool Show) {
         disk->SetFileSystem(d.FileSystem);
         TUserVolume* added = disk.get();
         form->UserVolumeList()->Add(std::move(disk));
-        // A volume an earlier run left behind is taken over, so the picture
-        // shows the same states whatever the engine held.
-        try {
-            added->UpdateMountInfo();
-            if (d.Mount && !added->Mounted())
-                added->Mount();
-            else if (!d.Mount && added->Mounted())
-                added->Dismount(true);
-        } catch (const Exception&) {
-        }
+        if (d.Mount)
+            added->Mount();
     }
     form->UpdateDisplay();
     return form;
@@ -499,14 +473,13 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
          }},
         {L"unmountimage",
          [] {
-             SetImageVolumes(false);
              TUnmountImageForm dialog;
              dialog.Create(nullptr);
              ShowDialog(dialog);
          }},
         {L"unmountimage-filled",
          [] {
-             SetImageVolumes(true);
+             MountTwoImages();
              TUnmountImageForm dialog;
              dialog.Create(nullptr);
              dialog.ListView().SetSelected(0);
@@ -515,7 +488,7 @@ const std::map<std::wstring, std::function<void()>>& Windows() {
         {L"unmountimage-failed",
          [] {
              // R: has open files: the dismount fails and the force question comes up.
-             SetImageVolumes(true);
+             MountTwoImages();
              RunOstraCtl(L"busy R on");
              TUnmountImageForm dialog;
              dialog.Create(nullptr);
@@ -634,6 +607,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         GRectFile = argv[3];
     GRectTimer = SetTimer(nullptr, 0, 1500, &WriteRect);
     SetTimer(nullptr, 0, 6000, &EndProgram);
-    Windows().at(argv[1])();
+    // The engine's state outlives each run: every window starts from a fresh
+    // engine, whatever the window before it mounted.
+    // A failure to set a window up leaves no picture, so its text goes to
+    // the error output for the screenshot script to show.
+    try {
+        RunOstraCtl(L"reset");
+        Windows().at(argv[1])();
+    } catch (const Exception& e) {
+        fprintf(stderr, "%s: %s\n", WideToUtf8(argv[1]).c_str(), WideToUtf8(e.Message()).c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        fprintf(stderr, "%s: %s\n", WideToUtf8(argv[1]).c_str(), e.what());
+        return 1;
+    }
     return 0;
 }
