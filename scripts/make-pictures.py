@@ -756,6 +756,11 @@ def main(argv):
         'Busy.bmp': render(24, draw_busy),
     }
     tray = [render(16, draw_tray), render(32, draw_tray)]
+    # The tray menu's pictures in one strip, so that start-up makes no icons:
+    # help, the program, a RAM disk, mounted, unmounted.
+    menu16 = [render(16, d) for d in TOOLS]
+    pictures['TrayMenu.bmp'] = strip([menu16[5], tray[0], tray[0], render(16, draw_drive, True),
+                                      render(16, draw_drive, False)])
     for name, px in pictures.items():
         with open(os.path.join(RES, name), 'wb') as f:
             f.write(bmp(px))

@@ -1,7 +1,10 @@
 // Prints in-process figures of the main window and the configuration file:
 // one UpdateDisplay of 26 disks (the engine's one call answered at once, so
-// the figure is the window's own work), and one load plus one save of a
-// configuration with 26 disks and 50 applications.
+// the figure is the window's own work) with nothing changed, hidden and
+// shown, and after one text changed or one disk came or went; and one load
+// plus one save of a configuration with 26 disks and 50 applications. A save
+// that changes nothing only reads and compares the file, so both kinds of
+// save are shown.
 #include <windows.h>
 
 #include "BenchClock.h"
@@ -31,19 +34,22 @@ template <typename F> double MedianMs(int Runs, F&& Fn) {
     return Median(times);
 }
 
+std::unique_ptr<TUserVolume> MakeDisk(wchar_t Letter) {
+    auto disk = std::make_unique<TLogonVolume>();
+    disk->SetLetter(Letter);
+    disk->SetSize(64ull * 1048576 * (Letter - L'A' + 1));
+    disk->SetFileSystem(static_cast<TFileSystemType>(Letter % 4));
+    disk->SetVolumeLabel(L"Disk " + std::wstring(1, Letter));
+    disk->SetRemovable(Letter % 2 == 0);
+    disk->SetMountable(false);
+    disk->CreateFolders() = {L"TEMP", L"Cache\\Browser"};
+    return disk;
+}
+
 // 26 logon disks, A: to Z:, none mounted (mounting is the engine's time, not ours).
 void AddDisks(TUserVolumeList& List) {
-    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
-        auto disk = std::make_unique<TLogonVolume>();
-        disk->SetLetter(letter);
-        disk->SetSize(64ull * 1048576 * (letter - L'A' + 1));
-        disk->SetFileSystem(static_cast<TFileSystemType>(letter % 4));
-        disk->SetVolumeLabel(L"Disk " + std::wstring(1, letter));
-        disk->SetRemovable(letter % 2 == 0);
-        disk->SetMountable(false);
-        disk->CreateFolders() = {L"TEMP", L"Cache\\Browser"};
-        List.Add(std::move(disk));
-    }
+    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter)
+        List.Add(MakeDisk(letter));
 }
 
 } // namespace
@@ -68,17 +74,21 @@ int wmain(int argc, wchar_t** argv) {
         AddDisks(disks);
         std::vector<std::wstring> unreadable;
         TConfigState state{allow, local, icon, eject, apps, disks, unreadable};
-        double save = MedianMs(runs, [&] { SaveConfig(csSettings, file, state); });
+        double saveSame = MedianMs(runs, [&] { SaveConfig(csSettings, file, state); });
+        // Each of these writes the file: one setting flips every time.
+        double saveChanged = MedianMs(runs, [&] {
+            icon = !icon;
+            SaveConfig(csSettings, file, state);
+        });
         double load = MedianMs(runs, [&] {
             TAutoStartingApps readApps;
             TUserVolumeList readDisks;
             TConfigState into{allow, local, icon, eject, readApps, readDisks, unreadable};
             LoadConfig(csSettings, file, into);
         });
-        std::printf(
-            "configuration with 26 disks and 50 applications, median of %d (ms): load %.3f, save %.3f, "
-            "load plus save %.3f\n",
-            runs, load, save, load + save);
+        std::printf("configuration with 26 disks and 50 applications, median of %d (ms): load %.3f, save "
+                    "unchanged %.3f, save changed %.3f; load plus save %.3f unchanged, %.3f changed\n",
+                    runs, load, saveSame, saveChanged, load + saveSame, load + saveChanged);
         DeleteFileW(file.c_str());
     }
 
@@ -110,6 +120,31 @@ int wmain(int argc, wchar_t** argv) {
         double shown = MedianMs(runs, [&] { form.UpdateDisplay(); });
         std::printf("UpdateDisplay with 26 disks, median of %d (ms): window hidden %.3f, shown %.3f\n", runs,
                     hidden, shown);
+        // Refreshes that find something changed, window shown: one disk's
+        // size (a text changed in place, the columns keep their widths), and
+        // the last disk gone or back (rows removed or added).
+        if (TUserVolumeList* list = form.UserVolumeList(); list && list->Count() == 26) {
+            TUserVolume* disk = list->GetItem(12);
+            const uint64_t size = disk->Size();
+            bool flip = false;
+            double changed = MedianMs(runs, [&] {
+                flip = !flip;
+                disk->SetSize(size + (flip ? 1048576 : 0));
+                form.UpdateDisplay();
+            });
+            disk->SetSize(size);
+            double rows = MedianMs(runs, [&] {
+                if (list->Count() == 26)
+                    list->Remove(list->GetItem(25));
+                else
+                    list->Add(MakeDisk(L'Z'));
+                form.UpdateDisplay();
+            });
+            std::printf(
+                "UpdateDisplay with 26 disks after a change, shown, median of %d (ms): one size %.3f, "
+                "the last disk removed or added %.3f\n",
+                runs, changed, rows);
+        }
     }
     // The window saved its disks on the way out; the next run starts empty.
     if (!dataFile.empty())

@@ -3,6 +3,7 @@
 //
 //   stress_probe killed-saves COUNT   kill a saving process COUNT times
 //   stress_probe saver FILE EVENT     (child) saves two versions in turn until killed
+//   stress_probe save-once FILE       (child) saves the first version once
 //   stress_probe ticks COUNT          COUNT timer ticks through the main window
 //   stress_probe handoff COUNT        COUNT second starts at once against one hidden manager
 #include <windows.h>
@@ -103,6 +104,14 @@ int Saver(const std::wstring& File, const std::wstring& EventName) {
     }
 }
 
+// The next start of a manager: one save of the first version.
+int SaveOnce(const std::wstring& File) {
+    TConfigVersion version(1);
+    TConfigState state = version.State();
+    SaveConfig(csSettings, File, state);
+    return 0;
+}
+
 // Leftovers of killed saves beside File ("<File>.new-<process id>").
 int CountLeftovers(const std::wstring& File) {
     WIN32_FIND_DATAW data;
@@ -172,13 +181,24 @@ int KilledSaves(int Count) {
     }
     CloseHandle(started);
     const int leftoversBefore = CountLeftovers(file);
-    // The next good save clears what the killed ones left behind.
+    // The first save of the next process clears what the killed ones left
+    // behind (a process looks for leftovers once, at its first save).
+    int leftoversAfter = -1;
     {
-        TConfigVersion version(1);
-        TConfigState state = version.State();
-        SaveConfig(csSettings, file, state);
+        std::wstring commandLine = L"\"" + ThisProgram() + L"\" save-once \"" + file + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process{};
+        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &startup, &process)) {
+            DWORD code = 1;
+            if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0 &&
+                GetExitCodeProcess(process.hProcess, &code) && code == 0)
+                leftoversAfter = CountLeftovers(file);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
     }
-    const int leftoversAfter = CountLeftovers(file);
     DeleteFileW(file.c_str());
 
     const bool ok = damaged == 0 && unreadable == 0 && notStarted == 0 && leftoversAfter == 0;
@@ -428,6 +448,8 @@ int wmain(int argc, wchar_t** argv) {
     try {
         if (command == L"saver" && argc > 3)
             result = Saver(argv[2], argv[3]);
+        else if (command == L"save-once" && argc > 2)
+            result = SaveOnce(argv[2]);
         else if (command == L"killed-saves")
             result = KilledSaves(argc > 2 ? std::max(1, _wtoi(argv[2])) : 1000);
         else if (command == L"ticks")

@@ -1,7 +1,11 @@
 #include "app/AtomicFile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "engine/Common.h"
 #include "base/Exception.h"
@@ -57,6 +61,39 @@ void RemoveStaleNewFiles(const std::wstring& Path) {
     FindClose(search);
 }
 
+// Puts the open file in Target's place in one step, replacing what is there.
+// Through the handle the file is not opened a second time, which MoveFileEx
+// does; the rename itself is the same.
+bool RenameOpenFile(HANDLE File, const std::wstring& Target) {
+    const size_t nameBytes = Target.size() * sizeof(wchar_t);
+    const size_t size = offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t);
+    std::vector<unsigned long long> buffer((size + sizeof(unsigned long long) - 1) /
+                                           sizeof(unsigned long long));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(info->FileName, Target.c_str(), nameBytes + sizeof(wchar_t));
+    return SetFileInformationByHandle(File, FileRenameInfo, info, static_cast<DWORD>(size)) != FALSE;
+}
+
+// Leftovers come only from processes killed part-way, which is rare, and the
+// folder scan costs about as much as the write itself; so each path is
+// scanned once per process, after its first successful save.
+void RemoveStaleNewFilesOnce(const std::wstring& Path) {
+    static std::mutex lock;
+    static std::vector<std::wstring> scanned;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (const std::wstring& done : scanned)
+            if (CompareStringOrdinal(done.c_str(), static_cast<int>(done.size()), Path.c_str(),
+                                     static_cast<int>(Path.size()), TRUE) == CSTR_EQUAL)
+                return;
+        scanned.push_back(Path);
+    }
+    RemoveStaleNewFiles(Path);
+}
+
 } // namespace
 
 TFileWriteFunc SetFileWriteFunc(TFileWriteFunc Func) {
@@ -100,7 +137,8 @@ void ReplaceFileContents(const std::wstring& Path, const std::string& Bytes) {
     const std::wstring newPath = Path + L".new-" + std::to_wstring(GetCurrentProcessId());
     DWORD code = ERROR_SUCCESS;
     {
-        TFileHandle file(CreateFileW(newPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        // DELETE access for the rename.
+        TFileHandle file(CreateFileW(newPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file)
             RaiseFileError(L"Cannot create file", newPath, GetLastError());
@@ -119,17 +157,34 @@ void ReplaceFileContents(const std::wstring& Path, const std::string& Bytes) {
             }
             done += put;
         }
+        // The contents reach the disk before the name does: after a power
+        // loss the file is the old one or the new one, never a part.
         if (code == ERROR_SUCCESS && !FlushFileBuffers(file.Get()))
             code = GetLastError();
+        if (code == ERROR_SUCCESS && !RenameOpenFile(file.Get(), Path))
+            code = GetLastError();
     }
-    if (code == ERROR_SUCCESS &&
-        !MoveFileExW(newPath.c_str(), Path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        code = GetLastError();
     if (code != ERROR_SUCCESS) {
         DeleteFileW(newPath.c_str());
         RaiseFileError(L"Cannot write file", Path, code);
     }
-    RemoveStaleNewFiles(Path);
+    RemoveStaleNewFilesOnce(Path);
+}
+
+bool UpdateFileContents(const std::wstring& Path, const std::string& Bytes) {
+    std::string current;
+    bool same = false;
+    try {
+        same = ReadFileBytes(Path, current) && current == Bytes;
+    } catch (const Exception&) {
+        // A file that cannot be read is replaced, as it would be without the comparison.
+    }
+    if (!same) {
+        ReplaceFileContents(Path, Bytes);
+        return true;
+    }
+    RemoveStaleNewFilesOnce(Path);
+    return false;
 }
 
 std::wstring KeepFileAside(const std::wstring& Path, const std::wstring& Tag) {

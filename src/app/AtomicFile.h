@@ -10,9 +10,14 @@ bool ReadFileBytes(const std::wstring& Path, std::string& Bytes);
 // Writes Bytes to a new file beside Path, flushes it to the disk and then puts
 // it in Path's place in one step, so that Path holds the old or the new
 // contents whole at every moment. Raises on failure, leaving Path untouched
-// and no new file behind. After a successful save, removes the new files of
-// saves killed part-way ("<Path>.new-<process id>" of processes that ended).
+// and no new file behind. After the first successful save to Path in this
+// process, removes the new files of saves killed part-way
+// ("<Path>.new-<process id>" of processes that ended).
 void ReplaceFileContents(const std::wstring& Path, const std::string& Bytes);
+
+// The same, but a file that already holds exactly Bytes is left untouched
+// (not written, its time stamps kept). Returns whether it wrote.
+bool UpdateFileContents(const std::wstring& Path, const std::string& Bytes);
 
 // Renames the file to "<Path>.<Tag>-YYYYMMDD-HHMMSS" (local time; "-2", "-3",
 // ... added when that name is taken) and returns the new name. Raises when

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <memory>
+#include <mutex>
 
 #include "app/AtomicFile.h"
 #include "base/Exception.h"
@@ -185,6 +186,40 @@ bool ReadDiskFile(const std::wstring& FileName, bool LocalLinks,
     return true;
 }
 
+namespace {
+
+// The tree as one string, each element its name, its text and its children
+// followed by an end mark, every string led by its length: two trees give
+// the same string only when they are the same. Far smaller than the tree.
+void AppendLength(std::wstring& Out, size_t Length) {
+    Out += static_cast<wchar_t>(Length & 0xFFFF);
+    Out += static_cast<wchar_t>((Length >> 16) & 0xFFFF);
+}
+
+void Flatten(const TXmlElement& Element, std::wstring& Out) {
+    AppendLength(Out, Element.Name().size());
+    Out += Element.Name();
+    AppendLength(Out, Element.Text().size());
+    Out += Element.Text();
+    for (const auto& child : Element.Children())
+        Flatten(*child, Out);
+    AppendLength(Out, 0xFFFFFFFF); // no name is that long
+}
+
+// The document this process saved last, with its bytes. A save of the same
+// document skips the XML writer, and then writes only when the file no longer
+// holds those bytes; a save of another document writes without comparing.
+struct TLastSave {
+    std::wstring FileName;
+    std::wstring Document; // flattened
+    std::string Bytes;
+};
+
+std::mutex SaveLock;
+TLastSave LastSave;
+
+} // namespace
+
 void SaveConfig(TConfigSections Sections, const std::wstring& FileName, TConfigState& State) {
     TXmlElement root(L"ramdisk");
     if (Sections.Contains(csSettings)) {
@@ -217,7 +252,15 @@ void SaveConfig(TConfigSections Sections, const std::wstring& FileName, TConfigS
         for (const std::wstring& app : State.AutoStartingApps)
             autorun.AddChild(L"filename", app);
     }
-    std::string bytes = WriteXmlDocument(root);
+    // Saves come from one thread; the lock only keeps the record whole.
+    std::lock_guard<std::mutex> guard(SaveLock);
+    std::wstring document;
+    Flatten(root, document);
+    const bool sameFile = !LastSave.FileName.empty() && SamePath(LastSave.FileName, FileName);
+    const bool sameDocument = sameFile && LastSave.Document == document;
+    std::string bytes = sameDocument ? std::move(LastSave.Bytes) : WriteXmlDocument(root);
+    // The record goes now: after a failure it must not claim what the file holds.
+    LastSave = TLastSave();
 
     for (auto it = State.UnreadableFiles.begin(); it != State.UnreadableFiles.end(); ++it) {
         if (!SamePath(*it, FileName))
@@ -227,7 +270,11 @@ void SaveConfig(TConfigSections Sections, const std::wstring& FileName, TConfigS
         State.UnreadableFiles.erase(it);
         break;
     }
-    ReplaceFileContents(FileName, bytes);
+    if (sameFile && !sameDocument)
+        ReplaceFileContents(FileName, bytes);
+    else
+        UpdateFileContents(FileName, bytes);
+    LastSave = TLastSave{FileName, std::move(document), std::move(bytes)};
 }
 
 std::wstring DataFileIn(const std::wstring& CommonAppData) {

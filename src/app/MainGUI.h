@@ -15,6 +15,7 @@
 #include "mainwindow/DiskDialog.h"
 #include "ui/Actions.h"
 #include "ui/Form.h"
+#include "ui/ListViewRows.h"
 #include "base/Handles.h"
 #include "ui/MessageLoop.h"
 #include "ui/Timer.h"
@@ -228,7 +229,7 @@ private:
     void TranslateUpdateCheck();
 
     // List and tray.
-    void FillListItem(int Index, const TUserVolume& Disk);
+    void FillListItem(TListRow& Item, const TUserVolume& Disk);
     void MainListViewDblClick();
     void ShowListContextMenu(const TContextMenuArgs& Args);
     void TrayIconClick();
@@ -381,4 +382,6 @@ private:
     HWND FToolBar = nullptr;
     HWND FListView = nullptr;
     HWND FStatusBar = nullptr;
+    // What the disk list shows, so that a refresh changes only what differs.
+    TListViewRows FListRows;
 };

@@ -153,8 +153,9 @@ void AppendUtf8(std::string& Out, unsigned long Code) {
 // The document as checked UTF-8 without a byte-order mark. UTF-16 (with its
 // byte-order mark) becomes UTF-8, and its declaration then says so.
 // Invalid bytes raise: read with replacement characters, the next save
-// would lose them for good.
-std::string CheckedUtf8(const std::string& Bytes) {
+// would lose them for good. UTF-8 input is checked in place; converted text
+// is kept in Storage.
+std::string_view CheckedUtf8(const std::string& Bytes, std::string& Storage) {
     const bool utf16le = Bytes.size() >= 2 && Bytes[0] == '\xFF' && Bytes[1] == '\xFE';
     const bool utf16be = Bytes.size() >= 2 && Bytes[0] == '\xFE' && Bytes[1] == '\xFF';
     if (!utf16le && !utf16be) {
@@ -164,7 +165,7 @@ std::string CheckedUtf8(const std::string& Bytes) {
             if (NextUtf8(Bytes, pos) < 0)
                 RaiseBadEncoding(L"UTF-8", at);
         }
-        return Bytes.substr(start);
+        return std::string_view(Bytes).substr(start);
     }
     if (Bytes.size() % 2 != 0)
         RaiseBadEncoding(L"UTF-16", Bytes.size() - 1);
@@ -172,7 +173,8 @@ std::string CheckedUtf8(const std::string& Bytes) {
         const auto a = static_cast<unsigned char>(Bytes[i]), b = static_cast<unsigned char>(Bytes[i + 1]);
         return utf16le ? static_cast<unsigned>(a | (b << 8)) : static_cast<unsigned>((a << 8) | b);
     };
-    std::string out;
+    std::string& out = Storage;
+    out.clear();
     out.reserve(Bytes.size());
     for (size_t i = 2; i < Bytes.size(); i += 2) {
         unsigned long code = unit(i);
@@ -207,7 +209,8 @@ std::string CheckedUtf8(const std::string& Bytes) {
 // whole. Windows' reader takes short reads as they come.
 class TWholeCharacterStream : public ISequentialStream {
 public:
-    explicit TWholeCharacterStream(std::string Bytes) : FBytes(std::move(Bytes)) {}
+    // Bytes are not copied: they must outlive the stream's last reader.
+    explicit TWholeCharacterStream(std::string_view Bytes) : FBytes(Bytes) {}
     virtual ~TWholeCharacterStream() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override {
@@ -256,7 +259,7 @@ private:
         return E_FAIL;
     }
 
-    std::string FBytes;
+    std::string_view FBytes;
     size_t FPos = 0;
     ULONG FRefs = 1;
 };
@@ -264,7 +267,8 @@ private:
 } // namespace
 
 std::unique_ptr<TXmlElement> ParseXmlDocument(const std::string& RawBytes) {
-    const std::string Bytes = CheckedUtf8(RawBytes);
+    std::string converted;
+    const std::string_view Bytes = CheckedUtf8(RawBytes, converted);
     // Input without any start tag (nothing, a byte-order mark, only a
     // declaration or comments) holds no root element; Wine's reader fails an
     // internal assertion on some such input instead of saying so.
@@ -371,33 +375,89 @@ void WriteElement(IXmlWriter& Writer, const TXmlElement& Element) {
     Check(Writer.WriteEndElement(), L"Writing an XML element");
 }
 
+// Collects what the writer puts out.
+class TByteSink : public ISequentialStream {
+public:
+    virtual ~TByteSink() = default;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override {
+        if (!Object)
+            return E_POINTER;
+        if (IsEqualIID(Iid, __uuidof(IUnknown)) || IsEqualIID(Iid, __uuidof(ISequentialStream))) {
+            *Object = static_cast<ISequentialStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *Object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++FRefs; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --FRefs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE Read(void*, ULONG, ULONG* Done) override {
+        if (Done)
+            *Done = 0;
+        return STG_E_ACCESSDENIED;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void* Data, ULONG Count, ULONG* Done) override {
+        try {
+            FBytes.append(static_cast<const char*>(Data), Count);
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
+        if (Done)
+            *Done = Count;
+        return S_OK;
+    }
+
+    const std::string& Bytes() const noexcept { return FBytes; }
+
+private:
+    std::string FBytes;
+    ULONG FRefs = 1;
+};
+
 } // namespace
 
 std::string WriteXmlDocument(const TXmlElement& Root) {
     const TXmlLite& lib = XmlLite();
 
-    TComPtr<IStream> stream;
-    Check(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()), L"Creating a memory stream");
+    // The writer works in UTF-16 and puts out UTF-16 by copying; asked for
+    // UTF-8 it converts every piece it writes on its own, which makes most of
+    // its time. So it writes UTF-16 here, and the whole text is converted once.
+    TComPtr<TByteSink> sink(new TByteSink);
     TComPtr<IUnknown> output;
-    Check(lib.CreateWriterOutput(stream.Get(), nullptr, L"utf-8", output.Put()), L"Creating the XML output");
+    Check(lib.CreateWriterOutput(sink.Get(), nullptr, L"utf-16", output.Put()), L"Creating the XML output");
     TComPtr<IXmlWriter> writer;
     Check(lib.CreateWriter(__uuidof(IXmlWriter), writer.PutVoid(), nullptr), L"Creating the XML writer");
     Check(writer->SetProperty(XmlWriterProperty_Indent, TRUE), L"Setting up the XML writer");
+    Check(writer->SetProperty(XmlWriterProperty_ByteOrderMark, FALSE), L"Setting up the XML writer");
     Check(writer->SetOutput(output.Get()), L"Setting up the XML writer");
     Check(writer->WriteStartDocument(XmlStandalone_Omit), L"Writing the XML declaration");
     WriteElement(*writer.Get(), Root);
     Check(writer->WriteEndDocument(), L"Ending the XML document");
     Check(writer->Flush(), L"Writing the XML document");
 
-    LARGE_INTEGER zero{};
-    ULARGE_INTEGER size{};
-    Check(stream->Seek(zero, STREAM_SEEK_CUR, &size), L"Measuring the XML document");
-    HGLOBAL memory = nullptr;
-    Check(GetHGlobalFromStream(stream.Get(), &memory), L"Reading the XML document");
-    const char* bytes = static_cast<const char*>(GlobalLock(memory));
-    if (!bytes)
-        throw EXmlError(L"Reading the XML document failed");
-    std::string result(bytes, static_cast<size_t>(size.QuadPart));
-    GlobalUnlock(memory);
+    const std::string& utf16 = sink->Bytes();
+    std::wstring_view text(reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size() / sizeof(wchar_t));
+    // The declaration names the encoding the writer used; the file is UTF-8.
+    constexpr std::wstring_view declared = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>";
+    if (text.substr(0, declared.size()) != declared)
+        throw EXmlError(L"Writing the XML declaration failed");
+    text.remove_prefix(declared.size());
+    std::string result = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    if (!text.empty()) {
+        const int wide = static_cast<int>(text.size());
+        const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+        if (size <= 0)
+            throw EXmlError(L"Writing the XML document failed");
+        const size_t head = result.size();
+        result.resize(head + static_cast<size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, result.data() + head, size, nullptr, nullptr);
+    }
     return result;
 }

@@ -12,15 +12,13 @@
 void TNvMainGUIForm::UpdateDisplay() {
     TListView list(FListView);
     if (list) {
-        // Painting stays off while the rows are rebuilt, so the list never flickers.
-        list.SetRedraw(false);
-        list.Clear();
-        if (FUserVolumeList)
-            for (int i = 0; i < FUserVolumeList->Count(); ++i)
-                FillListItem(i, *FUserVolumeList->GetItem(i));
-        list.AutoSizeColumns();
-        list.SetRedraw(true);
-        list.Invalidate();
+        // Only the rows that differ from what the list shows are touched, and
+        // no item stays selected, as after a rebuild from scratch; painting is
+        // off while rows come and go (see TListViewRows).
+        std::vector<TListRow> rows(FUserVolumeList ? static_cast<size_t>(FUserVolumeList->Count()) : 0);
+        for (size_t i = 0; i < rows.size(); ++i)
+            FillListItem(rows[i], *FUserVolumeList->GetItem(static_cast<int>(i)));
+        FListRows.Show(list, rows);
     }
     std::wstring mounted = MountedCountText(FUserVolumeList ? FUserVolumeList->GetTotalMountedCount() : 0);
     std::wstring memory = FreeMemoryText(GetFreeEngineMemory());
@@ -28,18 +26,25 @@ void TNvMainGUIForm::UpdateDisplay() {
         FTrayIcon->SetHint(TrayHintText(Window().Text(), FExeVersion, mounted, memory));
     TStatusBar status(FStatusBar);
     if (status) {
-        status.SetPanelText(0, mounted);
-        status.SetPanelText(1, memory);
-        status.FitPanels({Scale(150), Scale(150), Scale(50)}, Scale(12));
+        bool changed = false;
+        for (const auto& [panel, text] : {std::pair{0, &mounted}, std::pair{1, &memory}}) {
+            if (status.PanelText(panel) != *text) {
+                status.SetPanelText(panel, *text);
+                changed = true;
+            }
+        }
+        // The panels are measured again only when a text changed.
+        if (changed)
+            status.FitPanels({Scale(150), Scale(150), Scale(50)}, Scale(12));
     }
 }
 
-void TNvMainGUIForm::FillListItem(int Index, const TUserVolume& Disk) {
-    TListView list(FListView);
-    int item = list.AddItem(DiskCellText(Disk, dcLetter), DiskStatusImage(Disk), DiskGroupOf(Disk));
-    (void)Index;
-    for (int column = dcSize; column < dcColumnCount; ++column)
-        list.SetSubItem(item, column, DiskCellText(Disk, static_cast<TDiskColumn>(column)));
+void TNvMainGUIForm::FillListItem(TListRow& Item, const TUserVolume& Disk) {
+    Item.GroupId = DiskGroupOf(Disk);
+    Item.Image = DiskStatusImage(Disk);
+    Item.Cells.clear();
+    for (int column = dcLetter; column < dcColumnCount; ++column)
+        Item.Cells.push_back(DiskCellText(Disk, static_cast<TDiskColumn>(column)));
 }
 
 void TNvMainGUIForm::TimerTimer() {

@@ -151,22 +151,7 @@ void TNvMainGUIForm::CreateImageLists() {
     FViewStatusImageList = LoadImageStrip(IDB_STATUS, SmallImageSize);
 
     // The tray menu's pictures: help, the program, a RAM disk, mounted, unmounted.
-    FTrayMenuImageList.Reset(ImageList_Create(SmallImageSize, SmallImageSize, ILC_COLOR32, 5, 0));
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    auto addIcon = [&](int Id) {
-        TIconHandle icon(static_cast<HICON>(
-            LoadImageW(instance, MAKEINTRESOURCEW(Id), IMAGE_ICON, SmallImageSize, SmallImageSize, 0)));
-        ImageList_AddIcon(FTrayMenuImageList.Get(), icon.Get());
-    };
-    auto copyImage = [&](HIMAGELIST From, int Index) {
-        TIconHandle icon(ImageList_GetIcon(From, Index, ILD_NORMAL));
-        ImageList_AddIcon(FTrayMenuImageList.Get(), icon.Get());
-    };
-    copyImage(FCommonImageList.Get(), 5);
-    addIcon(IDI_MAINICON);
-    addIcon(IDI_TRAY);
-    copyImage(FViewStatusImageList.Get(), 0);
-    copyImage(FViewStatusImageList.Get(), 1);
+    FTrayMenuImageList = LoadImageStrip(IDB_TRAYMENU, SmallImageSize);
 
     // The tool bar's own pictures keep their size; the buttons grow instead.
     AdjustImageListForDpi(FCommonImageList.Get(), Dpi());

@@ -18,3 +18,6 @@
 #define IDB_LOGO 105
 // The busy window's picture, 24 x 24.
 #define IDB_BUSY 106
+// The tray menu's pictures, 16 x 16 cells: 0 help, 1 the program, 2 a RAM
+// disk, 3 mounted, 4 unmounted.
+#define IDB_TRAYMENU 107

@@ -48,19 +48,34 @@ std::wstring TListView::ColumnHeader(int Column) const {
     return text;
 }
 
-void TListView::AutoSizeColumns() const {
-    // The list view's own measure (LVSCW_AUTOSIZE) draws every row of a
-    // column to a device context and re-lays the header each time, and it
-    // stretches the last column over the rest of the list; measuring each
-    // text once on one context with the list's font costs a fraction of that.
-    // Each column gets the wider of its header and its contents, with the
-    // margins the list view itself adds.
-    const int count = ColumnCount();
-    const int rows = Count();
-    TWindowDC dc(Handle());
+std::vector<int> TListView::ColumnWidths() const {
+    std::vector<int> widths(static_cast<size_t>(ColumnCount()));
+    for (size_t i = 0; i < widths.size(); ++i)
+        widths[i] = ColumnWidth(static_cast<int>(i));
+    return widths;
+}
+
+std::vector<std::wstring> TListView::ColumnHeaders() const {
+    std::vector<std::wstring> headers(static_cast<size_t>(ColumnCount()));
+    for (size_t i = 0; i < headers.size(); ++i)
+        headers[i] = ColumnHeader(static_cast<int>(i));
+    return headers;
+}
+
+namespace {
+// The list view's own measure (LVSCW_AUTOSIZE) draws every row of a column
+// to a device context and re-lays the header each time, and it stretches the
+// last column over the rest of the list; measuring each text once on one
+// context with the list's font costs a fraction of that. Each column gets the
+// wider of its header and its contents, with the margins the list view
+// itself adds. Cell(row, column) gives a text.
+template <typename TCell> std::vector<int> FitWidths(const TListView& List, int Rows, TCell&& Cell) {
+    const int count = List.ColumnCount();
+    std::vector<int> widths(static_cast<size_t>(count));
+    TWindowDC dc(List.Handle());
     if (!dc)
-        return;
-    TSelectObject font(dc.Get(), reinterpret_cast<HGDIOBJ>(Send(WM_GETFONT)));
+        return List.ColumnWidths();
+    TSelectObject font(dc.Get(), reinterpret_cast<HGDIOBJ>(List.Font()));
     auto textWidth = [&](const std::wstring& text) {
         SIZE size{};
         GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
@@ -69,24 +84,45 @@ void TListView::AutoSizeColumns() const {
     const int headerPadding = Scale(HeaderTextPadding);
     const int labelPadding = Scale(LabelPadding);
     int imageWidth = 0;
-    if (auto images = reinterpret_cast<HIMAGELIST>(Send(LVM_GETIMAGELIST, LVSIL_SMALL))) {
+    if (auto images = reinterpret_cast<HIMAGELIST>(List.Send(LVM_GETIMAGELIST, LVSIL_SMALL))) {
         int cx = 0, cy = 0;
         if (ImageList_GetIconSize(images, &cx, &cy))
             imageWidth = cx;
     }
     for (int i = 0; i < count; ++i) {
-        int width = textWidth(ColumnHeader(i)) + headerPadding;
-        if (rows > 0) {
+        int width = textWidth(List.ColumnHeader(i)) + headerPadding;
+        if (Rows > 0) {
             int contents = 0;
-            for (int row = 0; row < rows; ++row)
-                contents = std::max(contents, textWidth(ItemText(row, i)));
+            for (int row = 0; row < Rows; ++row)
+                contents = std::max(contents, textWidth(Cell(row, i)));
             // The first column also shows the row's small image.
             contents += labelPadding + (i == 0 ? imageWidth : 0);
             width = std::max(width, contents);
         }
+        widths[static_cast<size_t>(i)] = width;
+    }
+    return widths;
+}
+} // namespace
+
+void TListView::AutoSizeColumns() const {
+    SetColumnWidths(FitWidths(*this, Count(), [&](int Row, int Column) { return ItemText(Row, Column); }));
+}
+
+std::vector<int> TListView::FittingColumnWidths(const std::vector<TListRow>& Rows) const {
+    static const std::wstring none;
+    return FitWidths(*this, static_cast<int>(Rows.size()), [&](int Row, int Column) -> const std::wstring& {
+        const std::vector<std::wstring>& cells = Rows[static_cast<size_t>(Row)].Cells;
+        return static_cast<size_t>(Column) < cells.size() ? cells[static_cast<size_t>(Column)] : none;
+    });
+}
+
+void TListView::SetColumnWidths(const std::vector<int>& Widths) const {
+    const int count = std::min(ColumnCount(), static_cast<int>(Widths.size()));
+    for (int i = 0; i < count; ++i) {
         // An unchanged width is left alone: setting it re-lays and repaints the header.
-        if (ColumnWidth(i) != width)
-            Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), width);
+        if (ColumnWidth(i) != Widths[static_cast<size_t>(i)])
+            Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), Widths[static_cast<size_t>(i)]);
     }
 }
 
@@ -130,6 +166,14 @@ void TListView::SetSubItem(int Index, int Column, const std::wstring& Text) cons
     Send(LVM_SETITEMTEXTW, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&item));
 }
 
+void TListView::SetItemImage(int Index, int Image) const {
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = Index;
+    item.iImage = Image;
+    Send(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
 std::wstring TListView::ItemText(int Index, int Column) const {
     // The list view answers how many characters it copied, never how many it has: grow and retry.
     std::vector<wchar_t> buffer(256);
@@ -165,6 +209,22 @@ void TListView::SetSelected(int Index, bool Value) const {
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = Value ? LVIS_SELECTED | LVIS_FOCUSED : 0;
     Send(LVM_SETITEMSTATE, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&item));
+}
+
+void TListView::ResumeRedraw() const {
+    // The list view sets its scroll bars again when painting resumes, and
+    // Wine repaints them there and then, each time, changed or not (a few
+    // milliseconds a bar). With the window's own drawing flag off meanwhile
+    // (what DefWindowProc's WM_SETREDRAW switches) that paint is skipped, and
+    // the invalidation below brings it with the rest. A list that is hidden
+    // itself stays hidden.
+    const bool visible = (Style() & WS_VISIBLE) != 0;
+    if (visible)
+        DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
+    SetRedraw(true);
+    if (visible)
+        DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 RECT TListView::ItemRect(int Index) const {

@@ -2,13 +2,14 @@
 
 #include "ui/Messages.h"
 
-#include <shellapi.h>
-
 TTrayIcon::TTrayIcon(HWND Owner, UINT Id) : FOwner(Owner), FId(Id) {}
 
 TTrayIcon::~TTrayIcon() {
     if (FAdded)
         Notify(NIM_DELETE, 0);
+    WaitForShell();
+    if (FTeller.joinable())
+        FTeller.join();
 }
 
 UINT TTrayIcon::TaskbarCreatedMessage() {
@@ -34,7 +35,33 @@ void TTrayIcon::Notify(DWORD Message, UINT Flags) {
     data.uCallbackMessage = WM_TRAYICON;
     data.hIcon = FIcon;
     wcsncpy_s(data.szTip, FHint.c_str(), _TRUNCATE);
-    Shell_NotifyIconW(Message, &data);
+    std::lock_guard lock(FQueueLock);
+    FQueue.emplace_back(Message, data);
+    if (FTelling)
+        return;
+    // The previous thread has left its loop; it only has to end.
+    if (FTeller.joinable())
+        FTeller.join();
+    FTelling = true;
+    FTeller = std::thread([this] { TellShell(); });
+}
+
+void TTrayIcon::TellShell() {
+    std::unique_lock lock(FQueueLock);
+    while (!FQueue.empty()) {
+        auto [message, data] = FQueue.front();
+        FQueue.pop_front();
+        lock.unlock();
+        Shell_NotifyIconW(message, &data);
+        lock.lock();
+    }
+    FTelling = false;
+    FQueueDone.notify_all();
+}
+
+void TTrayIcon::WaitForShell() const {
+    std::unique_lock lock(FQueueLock);
+    FQueueDone.wait(lock, [this] { return !FTelling; });
 }
 
 void TTrayIcon::SetIcon(HICON Icon) {
@@ -75,6 +102,8 @@ void TTrayIcon::ShowBalloon(const std::wstring& Title, const std::wstring& Text,
                             UINT TimeoutMs) {
     if (!FAdded)
         return;
+    // Whether the balloon showed is the shell's answer to this very call.
+    WaitForShell();
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof(data);
     data.hWnd = FOwner;

@@ -3,7 +3,15 @@
 #pragma once
 
 #include <windows.h>
+
+#include <shellapi.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 enum class TBalloonKind { bkNone, bkInfo, bkWarning, bkError };
 
@@ -33,6 +41,9 @@ public:
     // The taskbar was (re)started: the icon is added again when it should show.
     void TaskbarCreated();
 
+    // Returns once the shell has been told everything asked of it so far.
+    void WaitForShell() const;
+
     // The message Explorer sends to every top-level window when the taskbar starts.
     static UINT TaskbarCreatedMessage();
     // Text cut to at most MaxChars units, never between the halves of a surrogate pair.
@@ -40,6 +51,7 @@ public:
 
 private:
     void Notify(DWORD Message, UINT Flags);
+    void TellShell();
 
     HWND FOwner;
     UINT FId;
@@ -49,4 +61,15 @@ private:
     int FBalloonCount = 0;
     bool FVisible = false;
     bool FAdded = false;
+
+    // The shell answers each call only when it is done with it, and adding an
+    // icon can take it long (it may have to make its notification area
+    // first). The calls therefore go to the shell in order from a thread of
+    // their own, which runs while there are calls waiting; start-up goes on
+    // meanwhile.
+    mutable std::mutex FQueueLock;
+    mutable std::condition_variable FQueueDone;
+    std::deque<std::pair<DWORD, NOTIFYICONDATAW>> FQueue;
+    bool FTelling = false;
+    std::thread FTeller;
 };

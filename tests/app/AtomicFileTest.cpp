@@ -75,6 +75,27 @@ TEST_F(AtomicFileTest, SaveRemovesNewFilesThatKilledSavesLeftBehind) {
     EXPECT_EQ(left, expected);
 }
 
+TEST_F(AtomicFileTest, UpdateWritesOnlyOtherBytesAndStillClearsLeftovers) {
+    const std::wstring path = FDir.Path() + L"Tarnwell.xml";
+    WriteTextFile(path, "saved");
+    WriteTextFile(path + L".new-4294967290", "stale");
+    ASSERT_TRUE(SetWriteTime(path, LongAgo));
+
+    // The same bytes: the file is not written, but a killed save's leftover goes.
+    EXPECT_FALSE(UpdateFileContents(path, "saved"));
+    EXPECT_TRUE(HasWriteTime(path, LongAgo));
+    EXPECT_EQ(FilesIn(FDir.Path()), std::vector<std::wstring>{L"Tarnwell.xml"});
+
+    for (const std::string& bytes : {std::string("saved, longer"), std::string("SAVED"), std::string()}) {
+        EXPECT_TRUE(UpdateFileContents(path, bytes));
+        EXPECT_EQ(Contents(path), bytes);
+        EXPECT_FALSE(HasWriteTime(path, LongAgo));
+    }
+    DeleteFileW(path.c_str());
+    EXPECT_TRUE(UpdateFileContents(path, ""));
+    EXPECT_EQ(Contents(path), "");
+}
+
 TEST_F(AtomicFileTest, WriteFailingPartWayKeepsTheOldFileWhole) {
     const std::wstring path = FDir.Path() + L"Tarnwell.xml";
     ReplaceFileContents(path, "old contents");

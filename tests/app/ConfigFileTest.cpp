@@ -474,6 +474,49 @@ TEST_F(ConfigFileTest, SaveInterruptedPartWayLeavesTheOldFileReadable) {
     EXPECT_EQ(FilesIn(FDir.Path()), Strings{L"Tarnwell.xml"});
 }
 
+// A save that would write what the file holds leaves it alone; anything that
+// makes the file differ from the document, in the state or on the disk, writes.
+TEST_F(ConfigFileTest, SaveWritesOnlyWhenTheFileWouldChange) {
+    const struct {
+        const wchar_t* Name;
+        bool ChangeSetting;
+        const char* OnDisk; // what another program leaves in the file, "" for nothing, nullptr deletes it
+        bool Written;
+    } cases[] = {
+        {L"nothing changed", false, "", false},
+        {L"a setting changed", true, "", true},
+        {L"file replaced by another program", false, "<ramdisk/>", true},
+        {L"file deleted", false, nullptr, true},
+    };
+    FHolder.Disks.Add(MakeDisk(Disks[0]));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.Name));
+        const std::wstring file = FDir.Path() + c.Name + L".xml";
+        FHolder.ShowIcon = true;
+        SaveConfig(csSettings, file, FState);
+        const std::string first = ReadFileText(file);
+        if (!c.OnDisk)
+            DeleteFileW(file.c_str());
+        else if (*c.OnDisk)
+            WriteTextFile(file, c.OnDisk);
+        if (c.OnDisk) {
+            ASSERT_TRUE(SetWriteTime(file, LongAgo));
+        }
+        if (c.ChangeSetting)
+            FHolder.ShowIcon = false;
+
+        SaveConfig(csSettings, file, FState);
+        EXPECT_EQ(HasWriteTime(file, LongAgo), !c.Written);
+        TStateHolder back;
+        LoadConfig(csSettings, file, back.State);
+        EXPECT_EQ(back.ShowIcon, FHolder.ShowIcon);
+        EXPECT_EQ(back.Disks.Count(), 1);
+        if (!c.ChangeSetting) {
+            EXPECT_EQ(ReadFileText(file), first);
+        }
+    }
+}
+
 TEST_F(ConfigFileTest, DataFileLivesInItsOwnFolder) {
     for (const std::wstring& base : {FDir.Path(), FDir.Path().substr(0, FDir.Path().size() - 1)}) {
         EXPECT_EQ(DataFileIn(base), FDir.Path() + L"Norvaxa\\Tarnwell\\Tarnwell.xml");

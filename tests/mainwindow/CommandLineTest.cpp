@@ -13,6 +13,7 @@
 #include "engine/EngineApi.h"
 #include "mainwindow/MainCommands.h"
 #include "model/Volumes.h"
+#include "MainWindowFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -79,35 +80,17 @@ const std::wstring RegularUserText =
     L"You are running this application as a regular user and you cannot change any settings. In order to "
     L"control the application you should launch it as administrator.";
 
-class CommandLineTest : public testing::Test {
+class CommandLineTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        TestPrompt().Clear();
-        DeleteSettingsKey();
-        OstraCtl(L"reset");
-        FDataFile = GetDataFilePath();
-        DeleteFileW(FDataFile.c_str());
+        MainWindowFixture::SetUp();
         GSaved.clear();
         GUnmounted.clear();
         GSaveFails = false;
     }
-    void TearDown() override {
-        Form.reset();
-        SetAdministratorCheck(nullptr);
-        DeleteFileW(FDataFile.c_str());
-        DeleteSettingsKey();
-        OstraCtl(L"reset");
-        TestPrompt().Clear();
-    }
 
     TNvMainGUIForm& Create(const std::string& Configuration, const std::wstring& StartLine = L"prog.exe") {
-        WriteTextFile(FDataFile, Configuration);
-        Form = std::make_unique<TNvMainGUIForm>();
-        Form->SetQuitOnDestroy(false);
-        Form->SetRemovalTimeoutForTests(5000);
-        Form->SetStartCommandLine(StartLine);
-        Form->Create(false);
-        return *Form;
+        return MainWindowFixture::Create(Configuration, false, StartLine);
     }
 
     // Hands a command line over as a second start does; the manager's answer.
@@ -118,7 +101,6 @@ protected:
         return SendMessageW(Form->Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
     }
 
-    TUserVolume& Disk(int Index) { return *Form->UserVolumeList()->GetItem(Index); }
     int DiskCount() const { return Form->UserVolumeList()->Count(); }
     std::string Letters() const {
         std::string letters;
@@ -126,9 +108,6 @@ protected:
             letters += static_cast<char>(disk->Letter());
         return letters;
     }
-
-    std::wstring FDataFile;
-    std::unique_ptr<TNvMainGUIForm> Form;
 };
 
 TEST_F(CommandLineTest, WorkedCommandLineRunsAtTheEndOfStartUp) {

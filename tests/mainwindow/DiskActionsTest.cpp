@@ -16,6 +16,7 @@
 #include "mainwindow/DiskListText.h"
 #include "mainwindow/MainCommands.h"
 #include "model/Volumes.h"
+#include "MainWindowFixture.h"
 #include "support/TestSupport.h"
 #include "ui/ListView.h"
 #include "ui/Menu.h"
@@ -73,40 +74,22 @@ void Witness() {
     GWitness.SuspendedAtCall.push_back(GActions && GActions->Suspended());
 }
 
-class DiskActionsTest : public testing::Test {
+class DiskActionsTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        TestPrompt().Clear();
-        DeleteSettingsKey();
-        OstraCtl(L"reset");
-        FDataFile = GetDataFilePath();
-        DeleteFileW(FDataFile.c_str());
+        MainWindowFixture::SetUp();
         GWitness = {};
     }
     void TearDown() override {
-        Form.reset();
         GActions = nullptr;
-        SetAdministratorCheck(nullptr);
-        DeleteFileW(FDataFile.c_str());
-        DeleteSettingsKey();
-        OstraCtl(L"reset");
-        TestPrompt().Clear();
+        MainWindowFixture::TearDown();
     }
 
     TNvMainGUIForm& Create(const std::string& Configuration, bool Show = false) {
-        WriteTextFile(FDataFile, Configuration);
-        Form = std::make_unique<TNvMainGUIForm>();
-        Form->SetQuitOnDestroy(false);
-        Form->SetRemovalTimeoutForTests(5000);
-        Form->Create(Show);
+        MainWindowFixture::Create(Configuration, Show);
         GActions = &Form->ActionList();
         return *Form;
     }
-
-    TUserVolume& Disk(int Index) { return *Form->UserVolumeList()->GetItem(Index); }
-
-    std::wstring FDataFile;
-    std::unique_ptr<TNvMainGUIForm> Form;
 };
 
 // Engine calls that record, each time, whether the busy window showed and
@@ -547,6 +530,8 @@ namespace {
 TEST_F(DiskActionsTest, TrayIconComesBackWhenTheShellRestarts) {
     TNvMainGUIForm& form = Create(Config(""));
     ASSERT_TRUE(form.TrayIcon().Visible());
+    // The icon reaches the shell from a thread of its own.
+    form.TrayIcon().WaitForShell();
     // A restarted shell knows no icons.
     NOTIFYICONDATAW gone{};
     gone.cbSize = sizeof(gone);

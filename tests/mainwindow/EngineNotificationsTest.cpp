@@ -14,6 +14,7 @@
 #include "localisation/LangClass.h"
 #include "mainwindow/MainCommands.h"
 #include "model/Volumes.h"
+#include "MainWindowFixture.h"
 #include "support/TestSupport.h"
 #include "ui/ListView.h"
 #include "ui/StatusBar.h"
@@ -65,34 +66,8 @@ void MakeImage(const std::wstring& File) {
     creator.CreateImage();
 }
 
-class EngineNotificationsTest : public testing::Test {
+class EngineNotificationsTest : public MainWindowFixture {
 protected:
-    void SetUp() override {
-        TestPrompt().Clear();
-        DeleteSettingsKey();
-        ASSERT_EQ(OstraCtl(L"reset"), 0);
-        FDataFile = GetDataFilePath();
-        DeleteFileW(FDataFile.c_str());
-    }
-    void TearDown() override {
-        Form.reset();
-        DeleteFileW(FDataFile.c_str());
-        DeleteSettingsKey();
-        OstraCtl(L"reset");
-        TestPrompt().Clear();
-    }
-
-    TNvMainGUIForm& Create(const std::string& Configuration, bool Show = false) {
-        WriteTextFile(FDataFile, Configuration);
-        Form = std::make_unique<TNvMainGUIForm>();
-        Form->SetQuitOnDestroy(false);
-        Form->SetRemovalTimeoutForTests(5000);
-        Form->Create(Show);
-        return *Form;
-    }
-
-    TUserVolume& Disk(int Index) { return *Form->UserVolumeList()->GetItem(Index); }
-
     // Asks the engine to eject the volume on Letter and handles its notices.
     void Eject(char Letter) {
         ASSERT_EQ(OstraCtl(L"eject " + std::wstring(1, static_cast<wchar_t>(Letter))), 0);
@@ -100,9 +75,7 @@ protected:
         PumpMessages(400);
     }
 
-    std::wstring FDataFile;
     TTempDir Temp;
-    std::unique_ptr<TNvMainGUIForm> Form;
 };
 
 TEST_F(EngineNotificationsTest, EjectIsIgnoredWhenNotAllowed) {

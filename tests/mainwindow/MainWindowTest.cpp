@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "localisation/LangClass.h"
 #include "mainwindow/MainCommands.h"
 #include "model/Volumes.h"
+#include "MainWindowFixture.h"
 #include "support/TestSupport.h"
 #include "ui/ListView.h"
 #include "ui/Menu.h"
@@ -49,32 +51,14 @@ bool IsRegularUser() {
     return false;
 }
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public MainWindowFixture {
 protected:
-    void SetUp() override {
-        TestPrompt().Clear();
-        DeleteSettingsKey();
-        std::string out;
-        RunAndCapture(L"\"" + BinDir() + L"ostractl.exe\" reset", out);
-        FDataFile = GetDataFilePath();
-        DeleteFileW(FDataFile.c_str());
-    }
     void TearDown() override {
-        Form.reset();
-        SetAdministratorCheck(nullptr);
-        DeleteFileW(FDataFile.c_str());
-        DeleteSettingsKey();
+        MainWindowFixture::TearDown();
         Lang().SetCurrLang(L"English");
-        TestPrompt().Clear();
     }
 
-    TNvMainGUIForm& Create(bool Show = false) {
-        Form = std::make_unique<TNvMainGUIForm>();
-        Form->SetQuitOnDestroy(false);
-        Form->SetRemovalTimeoutForTests(5000);
-        Form->Create(Show);
-        return *Form;
-    }
+    TNvMainGUIForm& Create(bool Show = false) { return CreateFromDataFile(Show); }
 
     std::set<int> EnabledActions() {
         Form->ActionList().UpdateAll();
@@ -84,9 +68,6 @@ protected:
                 enabled.insert(action->Id);
         return enabled;
     }
-
-    std::wstring FDataFile;
-    std::unique_ptr<TNvMainGUIForm> Form;
 };
 
 TEST_F(MainWindowTest, FailedEngineStartLeavesOnlyTheSixActions) {
@@ -148,6 +129,58 @@ TEST_F(MainWindowTest, SixtiethTickDropsTheSelection) {
     for (int id : {aiMount, aiUnmount, aiDelete, aiProperties, aiBrowseVolume, aiSaveToImage})
         EXPECT_FALSE(enabled.count(id)) << id;
     EXPECT_TRUE(enabled.count(aiMountAll));
+}
+
+TEST_F(MainWindowTest, EachRefreshShowsTheDisksAsTheyAreNow) {
+    WriteTextFile(FDataFile, Config("", DiskItem('R', 16, false) + DiskItem('S', 8, false)));
+    TNvMainGUIForm& form = Create();
+    TUserVolumeList& disks = *form.UserVolumeList();
+    TListView list(form.ListViewHandle());
+    auto shown = [&] {
+        std::vector<std::vector<std::wstring>> rows;
+        for (int i = 0; i < list.Count(); ++i) {
+            rows.emplace_back();
+            for (int column = 0; column < 5; ++column)
+                rows.back().push_back(list.ItemText(i, column));
+        }
+        return rows;
+    };
+    const int imageColumn = list.ColumnWidth(4);
+    // No file there: the size shows 0 and the file system stays empty.
+    const std::wstring image = L"C:\\no such folder\\" + std::wstring(40, L'i') + L".img";
+    struct TStep {
+        const char* What;
+        std::function<void()> Change;
+        std::vector<std::vector<std::wstring>> Rows;
+    } steps[] = {
+        {"as loaded", [] {}, {{L"R:", L"16", L"NTFS", L"", L""}, {L"S:", L"8", L"NTFS", L"", L""}}},
+        {"R grown",
+         [&] { disks.GetItem(0)->SetSize(2048ull * 1048576); },
+         {{L"R:", L"2048", L"NTFS", L"", L""}, {L"S:", L"8", L"NTFS", L"", L""}}},
+        {"S given an image file",
+         [&] { disks.GetItem(1)->SetImageFile(image); },
+         {{L"R:", L"2048", L"NTFS", L"", L""}, {L"S:", L"0", L"", L"", image}}},
+        {"R removed", [&] { disks.Remove(disks.GetItem(0)); }, {{L"S:", L"0", L"", L"", image}}},
+        {"S renamed T, removable, without its image file",
+         [&] {
+             TUserVolume* disk = disks.GetItem(0);
+             disk->SetLetter(L'T');
+             disk->SetRemovable(true);
+             disk->SetImageFile(L"");
+         },
+         {{L"T:", L"8", L"NTFS", L"R", L""}}},
+        {"every disk removed", [&] { disks.Remove(disks.GetItem(0)); }, {}},
+    };
+    for (const TStep& step : steps) {
+        step.Change();
+        form.UpdateDisplay();
+        EXPECT_EQ(shown(), step.Rows) << step.What;
+        // The image file column is as wide as its longest path, and no wider.
+        if (step.Rows.size() > 0 && step.Rows.back()[4] == image)
+            EXPECT_GT(list.ColumnWidth(4), imageColumn) << step.What;
+        else
+            EXPECT_EQ(list.ColumnWidth(4), imageColumn) << step.What;
+    }
 }
 
 TEST_F(MainWindowTest, ClosingHidesWithTheTrayNoticeOnce) {

@@ -13,6 +13,7 @@
 #include "engine/EngineApi.h"
 #include "localisation/LangClass.h"
 #include "mainwindow/MainCommands.h"
+#include "MainWindowFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -58,39 +59,21 @@ std::optional<std::wstring> GeneralValue(const wchar_t* Name) {
     return std::wstring(data);
 }
 
-class TempFolderCommandsTest : public testing::Test {
+class TempFolderCommandsTest : public MainWindowFixture {
 protected:
-    void SetUp() override {
-        TestPrompt().Clear();
-        DeleteSettingsKey();
-        std::string out;
-        RunAndCapture(L"\"" + BinDir() + L"ostractl.exe\" reset", out);
-        FDataFile = GetDataFilePath();
-    }
     void TearDown() override {
-        Form.reset();
-        std::string out;
-        RunAndCapture(L"\"" + BinDir() + L"ostractl.exe\" reset", out);
-        DeleteFileW(FDataFile.c_str());
-        DeleteSettingsKey();
+        MainWindowFixture::TearDown();
         Lang().SetCurrLang(L"English");
-        TestPrompt().Clear();
     }
 
     // Starts the window with a mounted RAM disk on R: and the letters'
     // scope as given.
     TNvMainGUIForm& Start(bool LocalLinks) {
-        WriteTextFile(FDataFile,
-                      std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ramdisk><config>") +
-                          "<locallinks>" + (LocalLinks ? "true" : "false") +
-                          "</locallinks></config><mount><item><filesystem>3</filesystem>"
-                          "<letter>R</letter><size>16</size><image><filename/></image>"
-                          "<mountable>true</mountable></item></mount></ramdisk>\n");
-        Form = std::make_unique<TNvMainGUIForm>();
-        Form->SetQuitOnDestroy(false);
-        Form->SetRemovalTimeoutForTests(5000);
-        Form->Create(false);
-        return *Form;
+        return Create(std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ramdisk><config>") +
+                      "<locallinks>" + (LocalLinks ? "true" : "false") +
+                      "</locallinks></config><mount><item><filesystem>3</filesystem>"
+                      "<letter>R</letter><size>16</size><image><filename/></image>"
+                      "<mountable>true</mountable></item></mount></ramdisk>\n");
     }
 
     static std::vector<std::wstring> Shown() {
@@ -99,9 +82,6 @@ protected:
             texts.push_back(call.Text);
         return texts;
     }
-
-    std::wstring FDataFile;
-    std::unique_ptr<TNvMainGUIForm> Form;
 };
 
 TEST_F(TempFolderCommandsTest, StartUpNoticesFollowTheVariablesAndTheLetterScope) {

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "ui/Dpi.h"
 #include "ui/ListView.h"
+#include "ui/ListViewRows.h"
 #include "ui/Pictures.h"
 #include "ui/StatusBar.h"
 #include "ui/Timer.h"
@@ -73,6 +74,151 @@ TEST_F(ViewsTest, ListViewKeepsRowsImagesAndSelection) {
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.SelectedIndex(), -1);
+}
+
+// A list of three columns whose rows are kept by TListViewRows.
+struct ListViewRowsTest : ViewsTest {
+    void SetUp() override {
+        ViewsTest::SetUp();
+        for (const wchar_t* header : {L"Letter", L"Size", L"Image File"})
+            List().AddColumn(header);
+    }
+    TListView List() { return form.Item<TListView>(ListId); }
+    // Rows as one line each, "R:|512|D:\\r.img #0"; the group is left out,
+    // since Wine's list view keeps none.
+    static std::string Describe(const std::vector<TListRow>& Rows) {
+        std::wstring text;
+        for (const TListRow& row : Rows) {
+            for (size_t i = 0; i < row.Cells.size(); ++i)
+                text += (i ? L"|" : L"") + row.Cells[i];
+            text += L" #" + std::to_wstring(row.Image) + L"\n";
+        }
+        return Narrow(text);
+    }
+    std::string Shown() {
+        std::vector<TListRow> rows;
+        for (int i = 0; i < List().Count(); ++i)
+            rows.push_back(
+                {{List().ItemText(i, 0), List().ItemText(i, 1), List().ItemText(i, 2)}, List().ItemImage(i)});
+        return Describe(rows);
+    }
+};
+
+TEST_F(ListViewRowsTest, TheListShowsExactlyTheLatestRowsWithNothingSelected) {
+    const TListRow r{{L"R:", L"512", L""}, 0, 0};
+    const TListRow s{{L"S:", L"64", L"D:\\s.img"}, 1, 0};
+    const TListRow t{{L"T:", L"8", L""}, 1, 1};
+    TListRow sBigger = s;
+    sBigger.Cells[1] = L"2048";
+    TListRow sMounted = sBigger;
+    sMounted.Image = 0;
+    TListRow rBoot = r;
+    rBoot.GroupId = 1;
+    struct TStep {
+        const char* What;
+        std::vector<TListRow> Rows;
+    } steps[] = {
+        {"first rows", {r, s, t}},
+        {"the same again", {r, s, t}},
+        {"a cell changed", {r, sBigger, t}},
+        {"an image changed", {r, sMounted, t}},
+        {"the middle row gone", {r, t}},
+        {"a row added", {r, t, s}},
+        {"the first row in another group", {rBoot, t, s}},
+        {"every row gone", {}},
+        {"rows again", {s, t}},
+    };
+    TListViewRows rows;
+    for (const TStep& step : steps) {
+        if (List().Count() > 0)
+            List().SetSelected(List().Count() - 1);
+        rows.Show(List(), step.Rows);
+        EXPECT_EQ(Shown(), Describe(step.Rows)) << step.What;
+        EXPECT_EQ(List().SelectedIndex(), -1) << step.What;
+        EXPECT_EQ(List().FocusedIndex(), -1) << step.What;
+    }
+
+    // Items changed behind its back, whatever it remembers: it starts over.
+    List().Clear();
+    for (const wchar_t* letter : {L"X:", L"Y:", L"Z:"})
+        List().AddItem(letter, 0);
+    rows.Show(List(), {s, t});
+    EXPECT_EQ(Shown(), Describe({s, t}));
+}
+
+TEST_F(ListViewRowsTest, ColumnsFitTheTextsHeadersAndDraggedDividersAtEachRefresh) {
+    TListViewRows rows;
+    const std::vector<TListRow> shortRows{{{L"R:", L"16", L""}, 0, 0}};
+    rows.Show(List(), shortRows);
+    const std::vector<int> fitted = List().ColumnWidths();
+
+    // A longer text widens its column only, as wide as the list's own measure makes it.
+    std::vector<TListRow> longRows = shortRows;
+    longRows[0].Cells[2] = L"D:\\images\\" + std::wstring(60, L'x') + L".img";
+    rows.Show(List(), longRows);
+    const std::vector<int> widened = List().ColumnWidths();
+    EXPECT_GT(widened[2], fitted[2]);
+    EXPECT_EQ(widened[0], fitted[0]);
+    EXPECT_EQ(widened[1], fitted[1]);
+    List().AutoSizeColumns();
+    EXPECT_EQ(List().ColumnWidths(), widened);
+
+    // And the column narrows again when the text goes.
+    rows.Show(List(), shortRows);
+    EXPECT_EQ(List().ColumnWidths(), fitted);
+
+    // A longer header (a language change) widens its column with the rows unchanged.
+    List().SetColumnHeader(1, L"Size of the disk in megabytes");
+    rows.Show(List(), shortRows);
+    EXPECT_GT(List().ColumnWidth(1), fitted[1]);
+    List().SetColumnHeader(1, L"Size");
+
+    // A divider dragged by hand is fitted again at the next refresh.
+    rows.Show(List(), shortRows);
+    List().Send(LVM_SETCOLUMNWIDTH, 0, 300);
+    rows.Show(List(), shortRows);
+    EXPECT_EQ(List().ColumnWidths(), fitted);
+}
+
+TEST_F(ListViewRowsTest, ARefreshLeavesToPaintOnlyTheItemsThatChanged) {
+    ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+    std::vector<TListRow> shown{
+        {{L"R:", L"512", L""}, 0, 0}, {{L"S:", L"64", L""}, 1, 0}, {{L"T:", L"8", L""}, 1, 0}};
+    TListViewRows rows;
+    rows.Show(List(), shown);
+    // The part of the list waiting to be painted.
+    auto pending = [&] {
+        RECT dirty{};
+        GetUpdateRect(List().Handle(), &dirty, FALSE);
+        return dirty;
+    };
+    UpdateWindow(List().Handle());
+    const RECT painted = pending();
+    ASSERT_TRUE(IsRectEmpty(&painted));
+
+    rows.Show(List(), shown);
+    const RECT unchanged = pending();
+    EXPECT_TRUE(IsRectEmpty(&unchanged)) << "nothing changed, nothing to paint";
+
+    shown[1].Cells[1] = L"65";
+    shown[1].Image = 0;
+    rows.Show(List(), shown);
+    const RECT dirty = pending();
+    const RECT item = List().ItemRect(1);
+    EXPECT_FALSE(IsRectEmpty(&dirty));
+    EXPECT_GE(dirty.top, item.top);
+    EXPECT_LE(dirty.bottom, item.bottom);
+}
+
+TEST_F(ListViewRowsTest, ResumingPaintingKeepsTheListAsVisibleAsItWas) {
+    ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+    for (bool visible : {true, false}) {
+        List().SetVisible(visible);
+        List().SetRedraw(false);
+        List().ResumeRedraw();
+        EXPECT_EQ((List().Style() & WS_VISIBLE) != 0, visible);
+        EXPECT_EQ(List().Visible(), visible);
+    }
 }
 
 TEST_F(ViewsTest, StatusPanelsAndComboItems) {
