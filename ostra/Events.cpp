@@ -13,6 +13,10 @@ using namespace ostra;
 namespace {
 
 constexpr DWORD PollMs = 20;
+// The watcher reads the state and posts to the callback: a small stack is
+// plenty, and a thread with the program's default one would hold address
+// space (and, where the system touches it, memory) for nothing.
+constexpr SIZE_T WatcherStackBytes = 256 * 1024;
 
 std::atomic<OSTRA_EVENT_CALLBACK> Callback{nullptr};
 std::atomic<uint64_t> LastSeen{0};
@@ -74,7 +78,8 @@ OSTRA_API OSTRA_BOOL __stdcall OstraInitialize(OSTRA_EVENT_CALLBACK EventCallbac
         // The thread keeps the library loaded, so it never runs unmapped code.
         HMODULE self = nullptr;
         GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&Watch), &self);
-        HANDLE thread = CreateThread(nullptr, 0, Watch, nullptr, 0, nullptr);
+        HANDLE thread = CreateThread(nullptr, WatcherStackBytes, Watch, nullptr,
+                                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
         if (!thread) {
             // Read before the clean-up below can change it.
             DWORD code = GetLastError();

@@ -1,7 +1,8 @@
 // Prints start-up figures of the manager beside a minimal Win32 program
 // measured in the same run: start to visible main window, and the round trip
 // of a second start handing its command line to a running manager; and the
-// size of the program file.
+// size of the program file. "--working-set [RUNS]" prints only the idle
+// working set figures.
 #include <windows.h>
 
 #include "BenchClock.h"
@@ -112,16 +113,46 @@ void WriteDataFileWith26Disks(const std::wstring& path) {
     CloseHandle(file);
 }
 
+// Idle working set: the manager beside the minimal program, with an empty
+// configuration and with 26 configured disks; medians of Runs turns.
+void PrintIdleWorkingSet(const std::wstring& dir, const std::wstring& manager, int runs) {
+    const std::wstring dataFile = DataFile();
+    std::vector<double> minimalSets, emptySets, disksSets;
+    for (int i = 0; i < runs; ++i) {
+        DeleteFileW(dataFile.c_str());
+        const double minimalSet = IdleWorkingSetKiB(dir + L"MinimalWindow.exe", L"NvBenchMinimalWindow");
+        const double emptySet = IdleWorkingSetKiB(manager, L"TNvMainGUIForm");
+        WriteDataFileWith26Disks(dataFile);
+        const double disksSet = IdleWorkingSetKiB(manager, L"TNvMainGUIForm");
+        for (auto [figure, figures] :
+             {std::pair{minimalSet, &minimalSets}, {emptySet, &emptySets}, {disksSet, &disksSets}})
+            if (figure >= 0)
+                figures->push_back(figure);
+    }
+    DeleteFileW(dataFile.c_str());
+    const double minimalSet = Median(minimalSets), emptySet = Median(emptySets), disksSet = Median(disksSets);
+    std::printf("idle working set, median of %d (KiB): minimal %.0f, manager %.0f (+%.0f), manager with 26 "
+                "disks %.0f (+%.0f)\n",
+                runs, minimalSet, emptySet, emptySet - minimalSet, disksSet, disksSet - minimalSet);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc > 1 && std::wstring(argv[1]) == L"--noop")
         return 0;
-    int runs = argc > 1 ? _wtoi(argv[1]) : 5;
+    // "--working-set [RUNS]": only the idle working set figures.
+    const bool workingSetOnly = argc > 1 && std::wstring(argv[1]) == L"--working-set";
+    const int runArg = workingSetOnly ? 2 : 1;
+    int runs = argc > runArg ? _wtoi(argv[runArg]) : 5;
     if (runs <= 0)
         runs = 5;
     std::wstring dir = Folder();
     std::wstring manager = dir + L"NorvaxaRamDisk.exe";
+    if (workingSetOnly) {
+        PrintIdleWorkingSet(dir, manager, runs);
+        return 0;
+    }
 
     // The two programs take turns, so that a change in the machine's load
     // during the run weighs on both alike.
@@ -141,18 +172,7 @@ int wmain(int argc, wchar_t** argv) {
                 runs, minimal, program, program - minimal,
                 minimal > 0 && program > 0 ? program / minimal : -1.0);
 
-    // Idle working set: the manager beside the minimal program, with an empty
-    // configuration and with 26 configured disks.
-    const std::wstring dataFile = DataFile();
-    DeleteFileW(dataFile.c_str());
-    const double minimalSet = IdleWorkingSetKiB(dir + L"MinimalWindow.exe", L"NvBenchMinimalWindow");
-    const double emptySet = IdleWorkingSetKiB(manager, L"TNvMainGUIForm");
-    WriteDataFileWith26Disks(dataFile);
-    const double disksSet = IdleWorkingSetKiB(manager, L"TNvMainGUIForm");
-    DeleteFileW(dataFile.c_str());
-    std::printf(
-        "idle working set (KiB): minimal %.0f, manager %.0f (+%.0f), manager with 26 disks %.0f (+%.0f)\n",
-        minimalSet, emptySet, emptySet - minimalSet, disksSet, disksSet - minimalSet);
+    PrintIdleWorkingSet(dir, manager, 1);
 
     // Hand-off: a running manager receives the second start's command line.
     // Bare starts and hand-offs alternate, so that a change in the machine's

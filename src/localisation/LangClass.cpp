@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -127,16 +128,7 @@ TLanguage::TSections TLanguage::Parse(std::string_view utf8) {
     ForEachLine(utf8, TextStart(utf8), utf8.size(), [&](size_t start, size_t end) {
         const std::string_view line = TrimmedBytes(utf8.substr(start, end - start));
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            const std::wstring name = Utf8ToWide(TrimmedBytes(line.substr(1, line.size() - 2)));
-            // A repeated header continues the section it names rather than adding a second
-            // section that no lookup could reach.
-            auto found = std::find_if(sections.begin(), sections.end(),
-                                      [&](const TSection& s) { return TFoldEqual()(s.Name, name); });
-            if (found == sections.end()) {
-                sections.push_back(TSection{name, {}});
-                found = sections.end() - 1;
-            }
-            current = &*found;
+            current = &SectionNamed(sections, Utf8ToWide(TrimmedBytes(line.substr(1, line.size() - 2))));
             current->Ranges.emplace_back(end, end);
             return;
         }
@@ -144,6 +136,62 @@ TLanguage::TSections TLanguage::Parse(std::string_view utf8) {
             current->Ranges.back().second = end;
     });
     return sections;
+}
+
+TLanguage::TSection& TLanguage::SectionNamed(TSections& sections, const std::wstring& name) {
+    // A repeated header continues the section it names rather than adding a second section that
+    // no lookup could reach.
+    auto found = std::find_if(sections.begin(), sections.end(),
+                              [&](const TSection& s) { return TFoldEqual()(s.Name, name); });
+    if (found != sections.end())
+        return *found;
+    sections.push_back(TSection{name, {}});
+    return sections.back();
+}
+
+namespace {
+
+// A decimal number ending at a space; advances pos past the space.
+bool ReadIndexNumber(std::string_view index, size_t& pos, size_t& value) {
+    const size_t start = pos;
+    value = 0;
+    while (pos < index.size() && index[pos] >= '0' && index[pos] <= '9') {
+        const size_t digit = static_cast<size_t>(index[pos] - '0');
+        if (value > (SIZE_MAX - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+        ++pos;
+    }
+    if (pos == start || pos >= index.size() || index[pos] != ' ')
+        return false;
+    ++pos;
+    return true;
+}
+
+} // namespace
+
+bool TLanguage::ReadIndex(std::string_view index, size_t textSize, TSections& sections) {
+    // Nothing here reads the text itself: that is the point of the index.
+    TSections result;
+    size_t pos = 0, previousEnd = 0;
+    while (pos < index.size()) {
+        size_t from = 0, to = 0;
+        if (!ReadIndexNumber(index, pos, from) || !ReadIndexNumber(index, pos, to))
+            return false;
+        const size_t lineEnd = index.find('\n', pos);
+        if (lineEnd == std::string_view::npos)
+            return false;
+        // Headers come in the order of the text, each range after the one before.
+        if (from < previousEnd || from > to || to > textSize)
+            return false;
+        previousEnd = to;
+        SectionNamed(result, Utf8ToWide(index.substr(pos, lineEnd - pos))).Ranges.emplace_back(from, to);
+        pos = lineEnd + 1;
+    }
+    if (result.empty())
+        return false;
+    sections = std::move(result);
+    return true;
 }
 
 TLanguage::TItems TLanguage::DecodeItems(std::string_view utf8, const TSection& section) {
@@ -240,8 +288,10 @@ void TLanguage::ReplaceText(std::string text) {
     SetCurrItems(std::move(items));
 }
 
-void TLanguage::ReplaceText(std::string_view lasting) {
-    TSections sections = Parse(lasting);
+void TLanguage::ReplaceText(std::string_view lasting, std::string_view index) {
+    TSections sections;
+    if (index.empty() || !ReadIndex(index, lasting.size(), sections))
+        sections = Parse(lasting);
     TItems items = CurrentItemsIn(lasting, sections);
     FOwnedText = std::string();
     FText = lasting;
@@ -267,7 +317,7 @@ void TLanguage::LoadFromText(const std::string& utf8) {
 void TLanguage::LoadFromResource() {
     // Read before touching the store, so a failing source leaves it as it was.
     if (FResourceView)
-        ReplaceText(FResourceView());
+        ReplaceText(FResourceView(), FIndexView ? FIndexView() : std::string_view());
     else
         ReplaceText(FResourceSource ? FResourceSource() : std::string());
     FIsExternal = false;

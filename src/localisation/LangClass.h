@@ -32,6 +32,9 @@ public:
     // Returns the embedded file's bytes where they stay for the life of the store (the program's
     // own resource), so the store reads them in place instead of keeping a copy.
     using TResourceView = std::string_view (*)();
+    // Returns the index of that file's sections (one "<from> <to> <name>" line per header, as
+    // the build writes it), or an empty view when there is none.
+    using TIndexView = std::string_view (*)();
 
     // An empty store with no embedded file behind it.
     TLanguage() = default;
@@ -42,8 +45,11 @@ public:
         FResourceSource = std::move(source);
         FResourceView = nullptr;
     }
-    void SetResourceView(TResourceView source) {
+    // With an index, the sections are learnt from it and the text is read only where a language
+    // is decoded; an unusable index is ignored and the text read whole.
+    void SetResourceView(TResourceView source, TIndexView index = nullptr) {
         FResourceView = source;
+        FIndexView = index;
         FResourceSource = nullptr;
     }
 
@@ -100,18 +106,24 @@ private:
     using TSections = std::vector<TSection>;
 
     static TSections Parse(std::string_view utf8);
+    // The sections an index describes for a text of textSize bytes; false when it is unusable.
+    static bool ReadIndex(std::string_view index, size_t textSize, TSections& sections);
+    // The section of that name (letter case ignored), added when there is none: a repeated
+    // header continues its section.
+    static TSection& SectionNamed(TSections& sections, const std::wstring& name);
     static TItems DecodeItems(std::string_view utf8, const TSection& section);
     static const TSection* FindSection(const TSections& sections, const std::wstring& name);
     // Make a file's text the store, keeping the current language's name: a copy the store
     // keeps, or bytes that outlive it.
     void ReplaceText(std::string text);
-    void ReplaceText(std::string_view lasting);
+    void ReplaceText(std::string_view lasting, std::string_view index);
     TItems CurrentItemsIn(std::string_view utf8, const TSections& sections) const;
     // Makes `items` the current language's entries and settles the writing direction.
     void SetCurrItems(TItems items);
 
     TResourceSource FResourceSource;
     TResourceView FResourceView = nullptr;
+    TIndexView FIndexView = nullptr;
     // The whole file: FText views either FOwnedText or bytes that outlive the store.
     std::string FOwnedText;
     std::string_view FText;

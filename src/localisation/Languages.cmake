@@ -2,6 +2,7 @@
 # file that the program embeds as its RCDATA resource "LANGUAGES".
 #
 # Included from a project: defines NORVAXA_LANGUAGES_FILE (the joined file in the build tree),
+# NORVAXA_LANGUAGES_INDEX (the index of its sections),
 # NORVAXA_LANGUAGES_DIR, NORVAXA_LANGUAGE_SOURCES and the target norvaxa_languages, and rebuilds
 # the joined file whenever a language file changes (a new or removed file re-runs the configure
 # step through CONFIGURE_DEPENDS).
@@ -56,4 +57,14 @@ add_custom_command(
     DEPENDS ${NORVAXA_LANGUAGE_SOURCES} "${CMAKE_CURRENT_LIST_FILE}"
     COMMENT "Joining the language files"
     VERBATIM)
-add_custom_target(norvaxa_languages DEPENDS "${NORVAXA_LANGUAGES_FILE}")
+# The index of its sections (LanguageIndex.py), embedded beside it as "LANGUAGEINDEX".
+set(NORVAXA_LANGUAGES_INDEX "${CMAKE_BINARY_DIR}/Languages.idx")
+find_program(NORVAXA_PYTHON NAMES python3 REQUIRED)
+add_custom_command(
+    OUTPUT "${NORVAXA_LANGUAGES_INDEX}"
+    COMMAND "${NORVAXA_PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/LanguageIndex.py" "${NORVAXA_LANGUAGES_FILE}"
+            "${NORVAXA_LANGUAGES_INDEX}"
+    DEPENDS "${NORVAXA_LANGUAGES_FILE}" "${CMAKE_CURRENT_LIST_DIR}/LanguageIndex.py"
+    COMMENT "Indexing the language file"
+    VERBATIM)
+add_custom_target(norvaxa_languages DEPENDS "${NORVAXA_LANGUAGES_FILE}" "${NORVAXA_LANGUAGES_INDEX}")

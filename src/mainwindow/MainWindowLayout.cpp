@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -116,9 +118,14 @@ void MirrorCells(HBITMAP Strip, int CellSize) {
 // A strip of square pictures from the program's resources; an empty list
 // when the resource is missing. Mirrored: each picture flipped left to right.
 TImageListHandle LoadImageStrip(int ResourceId, int CellSize, bool Mirrored = false) {
-    TImageListHandle list(ImageList_Create(CellSize, CellSize, ILC_COLOR32, 8, 4));
     TBitmapHandle strip(static_cast<HBITMAP>(LoadImageW(
         GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ResourceId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    // Room for exactly the strip's pictures: nothing is added later, and the
+    // list keeps its cells in memory for the life of the window.
+    BITMAP bm{};
+    const int count =
+        strip && GetObjectW(strip.Get(), sizeof(bm), &bm) ? std::max<int>(1, bm.bmWidth / CellSize) : 1;
+    TImageListHandle list(ImageList_Create(CellSize, CellSize, ILC_COLOR32, count, 4));
     if (list && strip) {
         if (Mirrored)
             MirrorCells(strip.Get(), CellSize);
@@ -345,33 +352,35 @@ void TNvMainGUIForm::CreateMenus() {
     tray.Append(aiExitApplication, L"");
 
     // Pictures beside the items of actions that have one, and the tray's own.
+    // Items showing the same picture share one bitmap: menus only draw it.
+    std::map<std::pair<HIMAGELIST, int>, HBITMAP> made;
+    auto picture = [&](HIMAGELIST List, int Image) {
+        HBITMAP& bitmap = made[{List, Image}];
+        if (!bitmap)
+            bitmap = FMenuBitmaps.emplace_back(MenuBitmapOf(List, Image)).Get();
+        return bitmap;
+    };
     HMENU menuBar = GetMenu(Handle());
     for (const TActionDef& def : ActionDefs) {
         if (def.Image < 0)
             continue;
-        TBitmapHandle& bitmap = FMenuBitmaps.emplace_back(MenuBitmapOf(FCommonImageList.Get(), def.Image));
+        HBITMAP bitmap = picture(FCommonImageList.Get(), def.Image);
         for (HMENU m : {menuBar, FListMenu.Get()})
             for (int pos = 0, n = GetMenuItemCount(m); pos < n; ++pos) {
                 TMenu top(m);
                 if (HMENU sub = top.SubMenuAt(pos))
-                    TMenu(sub).SetImage(def.Id, bitmap.Get());
+                    TMenu(sub).SetImage(def.Id, bitmap);
                 else
-                    top.SetImage(def.Id, bitmap.Get());
+                    top.SetImage(def.Id, bitmap);
             }
     }
-    auto trayImage = [&](TMenu Menu, int Id, int Image) {
-        Menu.SetImage(Id, FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), Image)).Get());
-    };
-    trayImage(tray, aiShowApplication, tiProgram);
-    trayImage(trayHelp, aiUserManual, tiHelp);
-    tray.SetImageAt(TrayRamDiskPosition,
-                    FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiRamDisk)).Get());
-    tray.SetImageAt(TrayHelpPosition,
-                    FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiHelp)).Get());
+    tray.SetImage(aiShowApplication, picture(FTrayMenuImageList.Get(), tiProgram));
+    trayHelp.SetImage(aiUserManual, picture(FTrayMenuImageList.Get(), tiHelp));
+    tray.SetImageAt(TrayRamDiskPosition, picture(FTrayMenuImageList.Get(), tiRamDisk));
+    tray.SetImageAt(TrayHelpPosition, picture(FTrayMenuImageList.Get(), tiHelp));
     // The per-disk items are rebuilt at every popup; their pictures are made once.
-    FTrayMountedBitmap = FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiMounted)).Get();
-    FTrayUnmountedBitmap =
-        FMenuBitmaps.emplace_back(MenuBitmapOf(FTrayMenuImageList.Get(), tiUnmounted)).Get();
+    FTrayMountedBitmap = picture(FTrayMenuImageList.Get(), tiMounted);
+    FTrayUnmountedBitmap = picture(FTrayMenuImageList.Get(), tiUnmounted);
 
     FActionList.BindMenu(menuBar);
     FActionList.BindMenu(FListMenu.Get());

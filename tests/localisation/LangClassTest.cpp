@@ -273,6 +273,54 @@ TEST(LangStoreLoadTest, ASectionReadWhenChosenAnswersAsTheWholeFileReads) {
     }
 }
 
+// An embedded text and indexes of it: the sections as the build lists them, and damaged ones.
+constexpr std::string_view IndexedText = "[A]\nk=a1\n[B]\nk=b1\n[a]\nk2=a2\n";
+std::string_view IndexedTextView() {
+    return IndexedText;
+}
+std::string_view GIndex;
+std::string_view IndexView() {
+    return GIndex;
+}
+
+TEST(LangStoreIndexTest, SectionsComeFromTheIndexAndRepeatedHeadersMerge) {
+    // Each range a little short of the text's, so a store that read the text whole would answer
+    // differently: "k2" of the second [a] header and "k" of [B] are left out.
+    GIndex = "3 8 A\n12 12 B\n21 21 a\n";
+    TLanguage lang;
+    lang.SetResourceView(&IndexedTextView, &IndexView);
+    lang.LoadFromResource();
+    EXPECT_EQ(lang.GetLanguages(), (std::vector<std::wstring>{L"A", L"B"}));
+    lang.SetCurrLang(L"a");
+    EXPECT_EQ(lang.GetItemName(L"k"), L"a1");
+    EXPECT_EQ(lang.GetItemName(L"k2"), L"k2");
+    EXPECT_THROW(lang.SetCurrLang(L"B"), ELanguageError);
+}
+
+TEST(LangStoreIndexTest, AnUnusableIndexIsIgnoredAndTheTextReadWhole) {
+    const char* const damaged[] = {
+        "",                              // no index at all
+        "3 9 A",                         // the line does not end
+        "3 9A\n",                        // no space before the name
+        "3 x A\n",                       // not a number
+        "3 99 A\n",                      // past the end of the text
+        "9 3 A\n",                       // ends before it starts
+        "12 12 B\n3 9 A\n",              // out of order
+        "99999999999999999999999 1 A\n", // too large
+    };
+    for (const char* index : damaged) {
+        GIndex = index;
+        TLanguage lang;
+        lang.SetResourceView(&IndexedTextView, &IndexView);
+        lang.LoadFromResource();
+        EXPECT_EQ(lang.GetLanguages(), (std::vector<std::wstring>{L"A", L"B"})) << index;
+        lang.SetCurrLang(L"a");
+        EXPECT_EQ(lang.GetItemName(L"k2"), L"a2") << index;
+        lang.SetCurrLang(L"B");
+        EXPECT_EQ(lang.GetItemName(L"k"), L"b1") << index;
+    }
+}
+
 TEST(LangStoreLoadTest, LoadFromResourceRestoresTheEmbeddedFileAndKeepsTheLanguage) {
     int reads = 0;
     TLanguage lang([&] {

@@ -38,6 +38,51 @@ TEST(LangResourceTest, ReadsTheResourceBytesUnchanged) {
     EXPECT_NE(bytes.find("\n[Estonian]\n"), std::string::npos);
 }
 
+std::string_view ResourceView(const wchar_t* name) {
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC info = FindResourceW(module, name, MAKEINTRESOURCEW(10));
+    const HGLOBAL data = info ? LoadResource(module, info) : nullptr;
+    return data ? std::string_view(static_cast<const char*>(LockResource(data)), SizeofResource(module, info))
+                : std::string_view();
+}
+
+TEST(LangResourceTest, TheBuiltIndexAnswersAsReadingTheWholeFile) {
+    // The build indexes the sections of the file it embeds; a store that learns them from the
+    // index must answer every entry of every language exactly as one that reads the text.
+    const std::string_view index = ResourceView(L"LANGUAGEINDEX");
+    ASSERT_FALSE(index.empty());
+    TLanguage indexed;
+    indexed.SetResourceView([] { return ResourceView(L"LANGUAGES"); },
+                            [] { return ResourceView(L"LANGUAGEINDEX"); });
+    indexed.LoadFromResource();
+    TLanguage whole(&ReadLanguagesResource);
+    ASSERT_EQ(indexed.GetLanguages(), whole.GetLanguages());
+
+    // Every key of the file, whatever section it is in.
+    std::vector<std::wstring> keys;
+    const std::string text = ReadLanguagesResource();
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        const size_t eq = line.find('=');
+        if (!line.empty() && line[0] != ';' && line[0] != '[' && eq != std::string::npos)
+            keys.push_back(Utf8ToWide(line.substr(0, eq)));
+        pos = end + 1;
+    }
+    ASSERT_GT(keys.size(), 1000u);
+    for (const std::wstring& language : whole.GetLanguages()) {
+        indexed.SetCurrLang(language);
+        whole.SetCurrLang(language);
+        size_t differing = 0;
+        for (const std::wstring& key : keys)
+            differing += indexed.GetItemName(key) != whole.GetItemName(key);
+        EXPECT_EQ(differing, 0u) << WideToUtf8(language);
+    }
+}
+
 TEST(LangResourceTest, DefaultLanguageFollowsTheThreadLocale) {
     struct Case {
         LANGID LangId;
