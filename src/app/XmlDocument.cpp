@@ -202,16 +202,11 @@ std::string_view CheckedUtf8(const std::string& Bytes, std::string& Storage) {
     return out;
 }
 
-// The document for the reader, handed out so that every read ends on a
-// byte below 0x80. Wine's reader converts each read on its own and spoils a
-// character cut by a read's end; it even spoils a multi-byte character that
-// merely ends a read. A single-byte character at the end keeps every read
-// whole. Windows' reader takes short reads as they come.
-class TWholeCharacterStream : public ISequentialStream {
+// The reference counting and interface query of the streams below; each is
+// made with new and deletes itself on its last release.
+class TSequentialStream : public ISequentialStream {
 public:
-    // Bytes are not copied: they must outlive the stream's last reader.
-    explicit TWholeCharacterStream(std::string_view Bytes) : FBytes(Bytes) {}
-    virtual ~TWholeCharacterStream() = default;
+    virtual ~TSequentialStream() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override {
         if (!Object)
@@ -231,6 +226,21 @@ public:
             delete this;
         return left;
     }
+
+private:
+    ULONG FRefs = 1;
+};
+
+// The document for the reader, handed out so that every read ends on a
+// byte below 0x80. Wine's reader converts each read on its own and spoils a
+// character cut by a read's end; it even spoils a multi-byte character that
+// merely ends a read. A single-byte character at the end keeps every read
+// whole. Windows' reader takes short reads as they come.
+class TWholeCharacterStream : public TSequentialStream {
+public:
+    // Bytes are not copied: they must outlive the stream's last reader.
+    explicit TWholeCharacterStream(std::string_view Bytes) : FBytes(Bytes) {}
+
     HRESULT STDMETHODCALLTYPE Read(void* Buffer, ULONG Count, ULONG* Done) override {
         size_t n = std::min<size_t>(Count, FBytes.size() - FPos);
         if (FPos + n < FBytes.size()) {
@@ -261,7 +271,6 @@ private:
 
     std::string_view FBytes;
     size_t FPos = 0;
-    ULONG FRefs = 1;
 };
 
 } // namespace
@@ -376,28 +385,8 @@ void WriteElement(IXmlWriter& Writer, const TXmlElement& Element) {
 }
 
 // Collects what the writer puts out.
-class TByteSink : public ISequentialStream {
+class TByteSink : public TSequentialStream {
 public:
-    virtual ~TByteSink() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override {
-        if (!Object)
-            return E_POINTER;
-        if (IsEqualIID(Iid, __uuidof(IUnknown)) || IsEqualIID(Iid, __uuidof(ISequentialStream))) {
-            *Object = static_cast<ISequentialStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *Object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++FRefs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --FRefs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE Read(void*, ULONG, ULONG* Done) override {
         if (Done)
             *Done = 0;
@@ -418,7 +407,6 @@ public:
 
 private:
     std::string FBytes;
-    ULONG FRefs = 1;
 };
 
 } // namespace
