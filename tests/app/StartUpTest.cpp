@@ -384,29 +384,6 @@ TEST_F(TwoProcessTest, HiddenManagerComesUpOnSecondStartAndKeepsCommandLinesHidd
     EXPECT_EQ(code, 0u);
 }
 
-// A message box of the given process (a dialog-class top-level window), or nullptr.
-HWND FindMessageBox(DWORD ProcessId) {
-    struct TSearch {
-        DWORD Process;
-        HWND Found;
-    } search{ProcessId, nullptr};
-    EnumWindows(
-        [](HWND Wnd, LPARAM Param) -> BOOL {
-            auto* s = reinterpret_cast<TSearch*>(Param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(Wnd, &owner);
-            wchar_t name[16] = {};
-            GetClassNameW(Wnd, name, 16);
-            if (owner == s->Process && std::wstring(name) == L"#32770") {
-                s->Found = Wnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.Found;
-}
-
 TEST_F(TwoProcessTest, HandedOverCommandsRunHiddenAndTheSecondStartExitsWithTheirOutcome) {
     OstraCtl(L"reset");
     const std::wstring dataFile = GetDataFilePath();

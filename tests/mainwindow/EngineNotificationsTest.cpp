@@ -267,29 +267,6 @@ TEST_F(EngineNotificationsTest, FailedDismountAtSessionEndIsShownAndTheManagerSt
     OstraCtl(L"fail OstraUnmountEx 5 0");
 }
 
-// A message box shown by the process Id, or nullptr.
-HWND MessageBoxOf(DWORD Id) {
-    struct TSearch {
-        DWORD Id;
-        HWND Found = nullptr;
-    } search{Id};
-    EnumWindows(
-        [](HWND Wnd, LPARAM Param) -> BOOL {
-            auto* s = reinterpret_cast<TSearch*>(Param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(Wnd, &owner);
-            wchar_t name[16] = {};
-            GetClassNameW(Wnd, name, 16);
-            if (owner == s->Id && std::wstring(name) == L"#32770" && IsWindowVisible(Wnd)) {
-                s->Found = Wnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.Found;
-}
-
 // The session ends while the manager waits in a message box of a command:
 // the disks go, and the process ends there instead of returning into the
 // command with its window and disk list gone. A real manager process, since
@@ -307,7 +284,7 @@ TEST_F(EngineNotificationsTest, SessionEndInsideACommandEndsTheManagerCleanly) {
 
     // R cannot go: the command asks whether to force, and waits for the answer.
     PostMessageW(wnd, WM_COMMAND, aiUnmountAll, 0);
-    ASSERT_TRUE(WaitFor([&] { return MessageBoxOf(manager.Id) != nullptr; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return FindMessageBox(manager.Id) != nullptr; }, 30000));
 
     DWORD_PTR result = 0;
     SendMessageTimeoutW(wnd, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 30000, &result);

@@ -237,3 +237,25 @@ void PumpMessages(DWORD Ms) {
 void DeleteSettingsKey() {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell");
 }
+
+HWND FindMessageBox(DWORD ProcessId) {
+    struct TSearch {
+        DWORD Process;
+        HWND Found = nullptr;
+    } search{ProcessId};
+    EnumWindows(
+        [](HWND Wnd, LPARAM Param) -> BOOL {
+            auto* s = reinterpret_cast<TSearch*>(Param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(Wnd, &owner);
+            wchar_t name[16] = {};
+            GetClassNameW(Wnd, name, 16);
+            if (owner == s->Process && std::wstring(name) == L"#32770" && IsWindowVisible(Wnd)) {
+                s->Found = Wnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}

@@ -100,6 +100,10 @@ bool StartProcess(const std::wstring& CommandLine, TChildProcess& Child);
 // Runs a console program to its end and returns its exit code and output.
 int RunAndCapture(const std::wstring& CommandLine, std::string& Output, DWORD TimeoutMs = 60000);
 
+// A visible message box of the process ProcessId (a dialog-class top-level
+// window), or nullptr.
+HWND FindMessageBox(DWORD ProcessId);
+
 // Runs the stand-in engine's controller ostractl.exe with Arguments: its exit
 // code, and what it printed in *Output.
 int OstraCtl(const std::wstring& Arguments, std::string* Output = nullptr);
