@@ -22,17 +22,6 @@
 
 namespace {
 
-const wchar_t* const GeneralKey = L"SOFTWARE\\Norvaxa\\Tarnwell\\General";
-
-std::optional<std::wstring> RegistryText(const wchar_t* Name) {
-    wchar_t value[256] = {};
-    DWORD size = sizeof(value);
-    if (RegGetValueW(HKEY_CURRENT_USER, GeneralKey, Name, RRF_RT_REG_SZ, nullptr, value, &size) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    return std::wstring(value);
-}
-
 bool SettingsKeyExists() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell", 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -188,7 +177,7 @@ TEST_F(SettingsCommandsTest, EachBoxChangesItsOwnOptionWhereItIsKeptAndLastsToTh
             if (o.Saved) {
                 EXPECT_EQ(saved.*o.Saved, (form.*o.Field)()) << o.Name;
             }
-        EXPECT_EQ(RegistryText(L"NoAutoLoad"), form.NoAutoLoad() ? L"1" : L"0");
+        EXPECT_EQ(GeneralSettingText(L"NoAutoLoad"), form.NoAutoLoad() ? L"1" : L"0");
 
         // The next run reads back what was chosen and shows the boxes so.
         std::map<const char*, bool> chosen;
@@ -394,7 +383,7 @@ TEST_F(LanguageMenuTest, PickingALanguageTranslatesEveryTextAtOnceAndIsRemembere
     EXPECT_NE(Form->ActionList().Find(aiMount)->Hint, L"Mount Selected Disk");
     EXPECT_TRUE(LanguageTicked(L"German"));
     EXPECT_FALSE(LanguageTicked(L"English"));
-    EXPECT_EQ(RegistryText(L"Language"), L"German");
+    EXPECT_EQ(GeneralSettingText(L"Language"), L"German");
 }
 
 TEST_F(LanguageMenuTest, AnExternalFileLastsForTheRunOnlyAndAMenuChoiceRestoresTheEmbeddedFile) {
@@ -417,11 +406,11 @@ TEST_F(LanguageMenuTest, AnExternalFileLastsForTheRunOnlyAndAMenuChoiceRestoresT
     EXPECT_EQ(ToolTip(aiMount), L"Mownt it");
     EXPECT_EQ(StatusText(), L"0 diskz up");
     EXPECT_TRUE(LanguageTicked(L"English")) << "the menu keeps its tick";
-    EXPECT_EQ(RegistryText(L"Language"), L"English");
+    EXPECT_EQ(GeneralSettingText(L"Language"), L"English");
 
     // Destruction writes the registry: the stored language stays.
     Form.reset();
-    EXPECT_EQ(RegistryText(L"Language"), L"English");
+    EXPECT_EQ(GeneralSettingText(L"Language"), L"English");
     Lang().LoadFromResource();
     Lang().SetCurrLang(L"English");
 
@@ -435,7 +424,7 @@ TEST_F(LanguageMenuTest, AnExternalFileLastsForTheRunOnlyAndAMenuChoiceRestoresT
     EXPECT_EQ(Lang().CurrLang(), L"German");
     EXPECT_EQ(Lang().GetLanguages().size(), 30u);
     ExpectWindowIn(english);
-    EXPECT_EQ(RegistryText(L"Language"), L"German");
+    EXPECT_EQ(GeneralSettingText(L"Language"), L"German");
 }
 
 TEST_F(LanguageMenuTest, ABadExternalFileIsReportedAndTheTextsStay) {

@@ -50,15 +50,6 @@ private:
     std::optional<std::wstring> FOld;
 };
 
-std::optional<std::wstring> GeneralValue(const wchar_t* Name) {
-    wchar_t data[1024] = {};
-    DWORD size = sizeof(data);
-    if (RegGetValueW(HKEY_CURRENT_USER, GeneralKey, Name, RRF_RT_REG_SZ, nullptr, data, &size) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    return std::wstring(data);
-}
-
 class TempFolderCommandsTest : public MainWindowFixture {
 protected:
     void TearDown() override {
@@ -134,14 +125,14 @@ TEST_F(TempFolderCommandsTest, TheRootNoticeOptOutIsStoredAndHonoured) {
     Start(false);
     EXPECT_EQ(Shown(), std::vector<std::wstring>{RootNotice});
     Form.reset();
-    EXPECT_EQ(GeneralValue(L"ShowTempRootWarning"), L"1");
+    EXPECT_EQ(GeneralSettingText(L"ShowTempRootWarning"), L"1");
 
     TestPrompt().Clear();
     TestPrompt().QueueCheck(true);
     Start(false);
     EXPECT_EQ(Shown(), std::vector<std::wstring>{RootNotice});
     Form.reset();
-    EXPECT_EQ(GeneralValue(L"ShowTempRootWarning"), L"0");
+    EXPECT_EQ(GeneralSettingText(L"ShowTempRootWarning"), L"0");
 
     TestPrompt().Clear();
     Start(false);
@@ -184,15 +175,15 @@ TEST_F(TempFolderCommandTest, OkStoresTheGrownListAndCancelWritesNothing) {
     RegSetKeyValueW(HKEY_CURRENT_USER, GeneralKey, L"TempBackup", REG_SZ, L"D:\\Temp", sizeof(L"D:\\Temp"));
     Start(false);
     RunCommand(L"R:\\Temp", IDCANCEL);
-    EXPECT_EQ(GeneralValue(L"TempBackup"), L"D:\\Temp");
+    EXPECT_EQ(GeneralSettingText(L"TempBackup"), L"D:\\Temp");
 
     // Nothing written: a value taken away after start-up stays away.
     RegDeleteKeyValueW(HKEY_CURRENT_USER, GeneralKey, L"TempBackup");
     RunCommand(L"R:\\Temp", IDCANCEL);
-    EXPECT_EQ(GeneralValue(L"TempBackup"), std::nullopt);
+    EXPECT_EQ(GeneralSettingText(L"TempBackup"), std::nullopt);
 
     RunCommand(L"R:\\Temp", IDOK);
-    EXPECT_EQ(GeneralValue(L"TempBackup"), L"C:\\Old\\Temp,D:\\Temp") << "stored at once";
+    EXPECT_EQ(GeneralSettingText(L"TempBackup"), L"C:\\Old\\Temp,D:\\Temp") << "stored at once";
     wchar_t temp[64] = {};
     DWORD size = sizeof(temp);
     RegGetValueW(HKEY_CURRENT_USER, TestEnvironmentKey, L"TEMP", RRF_RT_ANY | RRF_NOEXPAND, nullptr, temp,

@@ -238,6 +238,15 @@ void DeleteSettingsKey() {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell");
 }
 
+std::optional<std::wstring> GeneralSettingText(const wchar_t* Name) {
+    wchar_t data[1024] = {};
+    DWORD size = sizeof(data);
+    if (RegGetValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Norvaxa\\Tarnwell\\General", Name, RRF_RT_REG_SZ, nullptr,
+                     data, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::wstring(data);
+}
+
 HWND FindMessageBox(DWORD ProcessId) {
     struct TSearch {
         DWORD Process;

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,3 +128,6 @@ template <typename TPred> bool WaitFor(TPred Condition, DWORD TimeoutMs) {
 
 // The per-user settings key of the program, removed whole.
 void DeleteSettingsKey();
+// A text value of the manager's "General" settings, or nothing when it is
+// missing or not a text.
+std::optional<std::wstring> GeneralSettingText(const wchar_t* Name);
